@@ -13,17 +13,30 @@ packages=(
   time strace
 )
 
-# Wine runs here as 64-bit Wine only. Machines of this kind run under a hypervisor
-# that cannot execute 32-bit x86 code at all (neither Linux ELF32 nor 32-bit code
-# inside a 64-bit process), so wine32 could never start. The shipped updater is
-# the i686 build; the same sources are built for x86_64 to run the tests under Wine.
+# 32-bit Wine only where this machine executes 32-bit x86 code itself: there the
+# shipped i686 updater runs under WoW64 in a 64-bit prefix, as on a player's 64-bit
+# Windows. Elsewhere only 64-bit Wine, and the 32-bit host tests run under qemu-user.
+if bash "$(dirname "${BASH_SOURCE[0]}")/runs-32bit-code"; then
+  echo "setup: this machine executes 32-bit x86 code: 32-bit Wine (wine32:i386) beside 64-bit Wine"
+  packages+=(wine32:i386 gcc-multilib g++-multilib)
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    need_update=yes
+  fi
+else
+  echo "setup: this machine cannot execute 32-bit x86 code: 64-bit Wine only; 32-bit host tests under qemu-user"
+  packages+=(gcc-multilib g++-multilib qemu-user-static)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]} > 0)); then
+if ((${#missing[@]} > 0)) || [[ ${need_update:-} == yes ]]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
+fi
+if ((${#missing[@]} > 0)); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
