@@ -20,7 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # windres reads the resource scripts as UTF-8.
 set(CMAKE_RC_FLAGS_INIT "-c 65001")
 
-# Windows programs built here, tests included, run through the project's Wine runner,
-# in a private prefix inside the build folder.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run;--prefix;${CMAKE_BINARY_DIR}/wineprefix")
+# Windows programs built here, tests included, run through the project's Wine runner
+# in one private 64-bit prefix that the i686 and the x86_64 build share, as both kinds
+# of program share a player's 64-bit Windows.
+set(RQX_WINE_PREFIX ${CMAKE_CURRENT_LIST_DIR}/../build/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run;--prefix;${RQX_WINE_PREFIX}")
