@@ -63,7 +63,7 @@ while (($# > 0)); do
       exit 0
       ;;
     --med | --readme | --out | --pkcs12 | --password-file | --key | --cert | --timestamp)
-      (($# >= 2)) || bad "$option needs a value (see --help)"
+      (($# >= 2)) && [[ $2 != --* ]] || bad "$option needs a value (see --help)"
       [[ -n $2 ]] || bad "$option is empty"
       case $option in
         --med) med=$2 ;;
@@ -279,7 +279,9 @@ fi
 say "$out/updater.exe: $(stat -c %s "$out/updater.exe") bytes"
 say "SHA-256 $(cut -d' ' -f1 "$out/updater.exe.sha256") (in updater.exe.sha256)"
 if [[ -n $signing ]]; then
-  say "signed by $subject with SHA-256, signing time $(date -u -d "@$signing_time" '+%Y-%m-%d %H:%M:%S UTC')$([[ -n $timestamp ]] && echo ", timestamped by $timestamp" || true); the signature verifies"
+  stamped=''
+  [[ -z $timestamp ]] || stamped=", timestamped by $timestamp"
+  say "signed by $subject with SHA-256, signing time $(date -u -d "@$signing_time" '+%Y-%m-%d %H:%M:%S UTC')$stamped; the signature verifies"
 else
   say "NOT signed (no certificate given): Windows will warn players about an unknown publisher"
 fi
