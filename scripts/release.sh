@@ -126,12 +126,20 @@ if [[ -n $timestamp && ! $timestamp =~ ^https?://[^[:space:]]+$ ]]; then
   bad "--timestamp $timestamp: not an http:// or https:// address"
 fi
 
-if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+if [[ -n $signing && -n ${SOURCE_DATE_EPOCH:-} ]]; then
   [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || bad "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH: not a number of seconds"
   signing_time=$SOURCE_DATE_EPOCH
 else
   signing_time=$(date +%s)
 fi
+
+# The files are used from the checkout's folder from here on.
+absolute() { realpath -e -- "$1"; }
+med=$(absolute "$med")
+readme=$(absolute "$readme")
+for variable in pkcs12 password_file key cert; do
+  [[ -z ${!variable} ]] || printf -v "$variable" '%s' "$(absolute "${!variable}")"
+done
 
 # The output folder: replaced files in a folder that exists, or a new folder whose
 # parent exists. Everything is made beside it first and moved in at the end.
@@ -142,10 +150,18 @@ parent=$(dirname "$out")
 [[ -w $parent ]] || bad "--out $out: cannot write in $parent"
 [[ ! -e $out || -d $out ]] || bad "--out $out: a file, not a folder"
 
-for tool in cmake openssl osslsigncode sha256sum; do
-  [[ $tool != openssl && $tool != osslsigncode ]] || [[ -n $signing ]] || continue
-  command -v "$tool" >/dev/null || die "$tool is missing (scripts/setup.sh installs it)"
+# What the build and the signing need; scripts/setup.sh installs it on a fresh machine.
+missing=()
+for tool in cmake ninja c++ i686-w64-mingw32-g++-posix i686-w64-mingw32-windres sha256sum openssl osslsigncode; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
 done
+# The host tree, which the payload tool is built in, carries the GoogleTest tests.
+[[ -e /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
+if ((${#missing[@]} > 0)); then
+  ((EUID == 0)) || die "missing: ${missing[*]}; run scripts/setup.sh as root to install them"
+  say "installing what is missing (${missing[*]}) with scripts/setup.sh"
+  bash "$root/scripts/setup.sh"
+fi
 
 work=$(mktemp -d)
 stage=''
@@ -154,6 +170,7 @@ cleanup() {
   [[ -z $stage ]] || rm -rf "$stage"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # Runs a build step quietly; shows its output when it fails.
 quietly() {

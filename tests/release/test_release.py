@@ -12,6 +12,7 @@ import hashlib
 import os
 import random
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -23,13 +24,13 @@ RT_RCDATA = 10
 SIGNING_TIME = 1765584000  # 2025-12-13 00:00:00 UTC
 
 
-def release(*args, env=None, prefix=()):
+def release(*args, env=None, prefix=(), cwd=None):
     environment = dict(os.environ, RELEASE_BUILD_DIR=os.path.join(WORK, "build"),
                        RELEASE_TOOL_BUILD_DIR=os.path.join(WORK, "tool"))
     environment.pop("SOURCE_DATE_EPOCH", None)
     environment.update(env or {})
     return subprocess.run([*prefix, os.path.join(SOURCE, "scripts", "release.sh"), *args], env=environment,
-                          capture_output=True, text=True, timeout=900)
+                          cwd=cwd, capture_output=True, text=True, timeout=900)
 
 
 def payload_tool():
@@ -157,12 +158,14 @@ class Unsigned(ReleaseCase):
         first = release("--med", self.med, "--readme", self.readme, "--out", self.path("first"))
         digest = self.assertReleased(first, self.path("first"))
         self.assertIn("NOT signed", first.stdout)
-        # The second run replaces what an earlier release left in an existing folder.
+        # The second run, from another folder with names relative to it, replaces what an
+        # earlier release left in an existing folder.
         os.mkdir(self.path("second"))
         for name in ("updater.exe", "updater.exe.sha256"):
             with open(self.path("second", name), "w") as f:
                 f.write("an older release\n")
-        second = release("--med", self.med, "--readme", self.readme, "--out", self.path("second"))
+        second = release("--med", os.path.basename(self.med), "--readme", os.path.basename(self.readme), "--out",
+                         "second", cwd=self.dir)
         self.assertEqual(self.assertReleased(second, self.path("second")), digest)
         self.assertEqual(git_status(), before)
         verify = subprocess.run(["osslsigncode", "verify", "-in", self.path("first", "updater.exe")],
@@ -211,6 +214,18 @@ class Signed(ReleaseCase):
         # Another certificate is not what signed it.
         make_certificate(self.dir, "stranger")
         self.assertNotEqual(self.verify(self.path("pem", "updater.exe"), self.path("stranger.pem")).returncode, 0)
+
+    def test_a_time_stamping_server_that_does_not_answer_stops_the_release(self):
+        # A port that is bound but not listening refuses the connection: no server is contacted.
+        with socket.socket() as reserved:
+            reserved.bind(("127.0.0.1", 0))
+            url = "http://127.0.0.1:%d/" % reserved.getsockname()[1]
+            result = self.run_release("stamped", "--key", self.path("maker.key"), "--cert", self.path("maker.pem"),
+                                      "--timestamp", url)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn(f"is the time-stamping server {url} reachable?", result.stderr)
+        self.assertFalse(os.path.exists(self.path("stamped")))
+        self.assertNoLeftovers()
 
     def test_a_certificate_from_a_ca_needs_its_chain_and_a_failed_check_leaves_nothing(self):
         openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "3650",
