@@ -1,7 +1,6 @@
 #include "Forms.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 #include "Text.h"
@@ -618,9 +617,16 @@ void TApplication::HandleException(TObject*)
         } catch (const Exception& exception) {
             ShowException(exception);
         } catch (...) {
+            // The code in capital hex digits, written by hand: printf's formatting
+            // would link a whole floating-point formatter into the program.
             char code[16];
-            std::snprintf(code, sizeof(code), "%lX", static_cast<unsigned long>(kCppExceptionCode));
-            ShowException(EExternalException(Format("外部例外 %s", code)));
+            char* at = code + sizeof(code);
+            unsigned long value = kCppExceptionCode;
+            do {
+                *--at = "0123456789ABCDEF"[value % 16];
+                value /= 16;
+            } while (value != 0);
+            ShowException(EExternalException(Format("外部例外 %s", std::string(at, code + sizeof(code)))));
         }
     } catch (...) {
         // Not even the box could be shown; the loop goes on all the same.

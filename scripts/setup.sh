@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   googletest libgtest-dev libbenchmark-dev liblz4-dev zlib1g-dev
   wine wine64 xvfb xauth x11-apps xdotool imagemagick
+  osslsigncode openssl
   fonts-ipafont-gothic fonts-wine locales
   python3 python3-matplotlib
   time strace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the built updater .exe as Windows will see it: ASLR and DEP marked in the
-PE header, only system DLLs imported, and the manifest, icon and version
-information embedded, with the execution level said explicitly.
+PE header, only system DLLs imported, the manifest, icon and version
+information embedded, with the execution level said explicitly, and a file no
+larger than players should have to download for two small files.
 
     check_updater.py updater.exe
 """
@@ -15,6 +16,8 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcr
 IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040
 IMAGE_DLLCHARACTERISTICS_NX_COMPAT = 0x0100
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+# The whole .exe with the two stand-in payloads of resources/ (about 15 KB of them).
+MAX_FILE_SIZE = 300 * 1024
 
 
 class PeImage:
@@ -29,10 +32,12 @@ class PeImage:
         directories = opt + (96 if magic == 0x10B else 112)
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i) for i in range(16)]
         self.sections = []
+        self.section_sizes = {}
         for i in range(sections):
             s = opt + optional_size + 40 * i
-            _, vsize, va, rsize, raw = struct.unpack_from("<8sIIII", data, s)
+            name, vsize, va, rsize, raw = struct.unpack_from("<8sIIII", data, s)
             self.sections.append((va, max(vsize, rsize), raw))
+            self.section_sizes[name.rstrip(b"\0").decode("ascii")] = rsize
 
     def offset(self, rva):
         for va, size, raw in self.sections:
@@ -80,6 +85,10 @@ class PeImage:
 
 class UpdaterImage(unittest.TestCase):
     image = None
+
+    def test_file_is_at_most_300_kib(self):
+        sections = ", ".join(f"{name} {size}" for name, size in self.image.section_sizes.items())
+        self.assertLessEqual(len(self.image.data), MAX_FILE_SIZE, f"sections in the file: {sections}")
 
     def test_aslr_and_dep_are_marked(self):
         flags = self.image.dll_characteristics
