@@ -13,27 +13,42 @@ bash scripts/setup.sh
 interactive=${DISPLAY:+yes}
 source scripts/display.sh
 
-echo "== building the updater"
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target updater >/dev/null
-echo "   shipped (i686): build/windows/app/updater.exe, $(stat -c %s build/windows/app/updater.exe) bytes"
-# This machine cannot run 32-bit x86 code; the same sources built for x86_64 run here.
-cmake --preset windows-x64 >/dev/null
-cmake --build --preset windows-x64 --target updater >/dev/null
-updater=build/windows-x64/app/updater.exe
-prefix=build/windows-x64/wineprefix
-wine_run() { scripts/wine-run --prefix "$prefix" "$@"; }
-# The payload tool, to compare the written files with what the payloads decode to.
-cmake --preset host >/dev/null
-cmake --build --preset host --target payload >/dev/null
+# Every step says what failed, with the end of its output, instead of stopping silently.
+quietly() {
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    echo "demo: this step failed: $*" >&2
+    tail -n 30 "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+}
+trap 'echo "demo: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 
+echo "== building the updater"
+quietly cmake --preset windows
+quietly cmake --build --preset windows --target updater
+echo "   shipped (i686): build/windows/app/updater.exe, $(stat -c %s build/windows/app/updater.exe) bytes"
+if bash scripts/runs-32bit-code; then
+  updater=build/windows/app/updater.exe
+  echo "   running the shipped i686 updater, under WoW64 in a 64-bit Wine prefix"
+else
+  quietly cmake --preset windows-x64
+  quietly cmake --build --preset windows-x64 --target updater
+  updater=build/windows-x64/app/updater.exe
+  echo "   this machine cannot execute 32-bit code: running the same sources built for x86_64 ($updater)"
+fi
+prefix=build/wineprefix
+wine_run() { scripts/wine-run --prefix "$prefix" "$@"; }
 echo "== a demo installation"
 game="$prefix/drive_c/Games/ミルカナード"
 mkdir -p "$game"
 printf 'old scenario data\r\n' >"$game/md_scr2.med"
 printf 'old index\r\n' >"$game/md_scr2.mbl"
 printf 'old readme\r\n' >"$game/readme.txt"
-wine_run reg add 'HKCU\Software\KESTRAVO\ミルカナード' /v GameDir /t REG_SZ /d 'C:\Games\ミルカナード\' /f >/dev/null 2>&1
+quietly wine_run reg add 'HKCU\Software\KESTRAVO\ミルカナード' /v GameDir /t REG_SZ /d 'C:\Games\ミルカナード\' /f
 show() { (cd "$game" && for f in md_scr2.mbl md_scr2.med readme.txt; do
   if [[ -f $f ]]; then printf '   %-12s %6d bytes  %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum <"$f" | cut -c1-16)"
   else printf '   %-12s (none)\n' "$f"; fi; done); }
@@ -70,7 +85,11 @@ echo "   the updater ended with exit code $code"
 echo "== after:"
 show
 for name in md_scr2.med readme.txt; do
-  build/host/tools/payload/payload unpack "resources/$name.payload" "/tmp/rqx-demo-$name" 2>/dev/null &&
-    cmp -s "/tmp/rqx-demo-$name" "$game/$name" && echo "   $name equals its payload's decoded bytes"
+  if cmp -s "resources/payload-src/$name" "$game/$name"; then
+    echo "   $name equals resources/payload-src/$name, the file its payload was packed from"
+  else
+    echo "   $name differs from resources/payload-src/$name" >&2
+    code=1
+  fi
 done
 exit "$code"
