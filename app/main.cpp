@@ -1,7 +1,7 @@
 // The process entry: one updater at a time, then the application runs the window.
 #include <windows.h>
 
-#include "Forms.h"
+#include "Application.h"
 #include "Unit1.h"
 
 namespace {

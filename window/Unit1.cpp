@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Registry.h"
+#include "Screen.h"
 #include "UpdateFiles.h"
 
 std::string InstallDir;

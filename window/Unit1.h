@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Application.h"
 #include "Controls.h"
 #include "FormLoader.h"
 #include "Forms.h"

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "Screen.h"
 #include "Text.h"
 #include "UiTestSupport.h"
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Forms.h"
+#include "Application.h"
+#include "Screen.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "Application.h"
 #include "Forms.h"
 #include "Text.h"
 #include "UiTestSupport.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Application.h"
 #include "Forms.h"
 
 // The form of the description TTESTFORM (tests/windows/forms/TestForm.dfm). Its

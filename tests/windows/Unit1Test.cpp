@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Screen.h"
 #include "Text.h"
 #include "UiTestSupport.h"
 #include "Unit1.h"

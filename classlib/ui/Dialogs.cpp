@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-#include "Forms.h"
+#include "Application.h"
 #include "Handle.h"
+#include "Screen.h"
 
 namespace {
 

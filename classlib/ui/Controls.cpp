@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Application.h"
 #include "FormLoader.h"
 #include "Forms.h"
 #include "Text.h"

@@ -1,0 +1,155 @@
+#include "Application.h"
+
+#include "Forms.h"
+#include "Text.h"
+
+namespace {
+
+const wchar_t kApplicationClass[] = L"TApplication";
+
+TApplication theApplication;
+
+// Disables the thread's visible, enabled top-level windows but one, and enables
+// them again when it goes.
+class TDisabledWindows {
+public:
+    explicit TDisabledWindows(HWND spared) : spared_(spared)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), &TDisabledWindows::Disable, reinterpret_cast<LPARAM>(this));
+    }
+    TDisabledWindows(const TDisabledWindows&) = delete;
+    TDisabledWindows& operator=(const TDisabledWindows&) = delete;
+    ~TDisabledWindows()
+    {
+        for (const HWND window : windows_) EnableWindow(window, TRUE);
+    }
+
+private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM self)
+    {
+        auto* disabled = reinterpret_cast<TDisabledWindows*>(self);
+        if (window == disabled->spared_ || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+        // Only a window on the list is disabled, so that each one is enabled again.
+        try {
+            disabled->windows_.push_back(window);
+        } catch (...) {
+            return FALSE;
+        }
+        EnableWindow(window, FALSE);
+        return TRUE;
+    }
+
+    HWND spared_;
+    std::vector<HWND> windows_;
+};
+
+// How the process was asked to show its first window.
+int StartupShowCommand()
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication()
+{
+    // The forms go while the hidden window, their message boxes' owner, is still there.
+    DestroyComponents();
+}
+
+void TApplication::Initialize()
+{
+    Handle();
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    if (mainForm_ != nullptr) return;
+    mainForm_ = form;
+    form->Handle();
+}
+
+void TApplication::Run()
+{
+    if (mainForm_ != nullptr) mainForm_->Show(StartupShowCommand());
+    while (!terminated_) {
+        MSG message;
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            terminated_ = true;
+        } else {
+            Dispatch(message);
+        }
+    }
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated_ = true;
+        } else {
+            Dispatch(message);
+        }
+    }
+}
+
+void TApplication::Dispatch(MSG& message)
+{
+    // The keys that move between and press the controls of a form: Tab, Enter,
+    // Space, the arrows.
+    const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && GetClassLongPtrW(root, GCW_ATOM) == TForm::WindowClass() &&
+        IsDialogMessageW(root, &message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags)
+{
+    const std::wstring wideText = ToWide(text);
+    const std::wstring wideCaption = ToWide(caption);
+    const HWND owner = Handle();
+    const HWND active = GetActiveWindow();
+    const HWND focus = GetFocus();
+    int result = 0;
+    {
+        const TDisabledWindows disabled(owner);
+        result = MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), flags);
+    }
+    if (active != nullptr && IsWindow(active)) SetActiveWindow(active);
+    if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
+    return result;
+}
+HWND TApplication::Handle()
+{
+    if (!handle_) {
+        static const ATOM registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof(windowClass);
+            windowClass.lpfnWndProc = &DefWindowProcW;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = kApplicationClass;
+            return RegisterClassExW(&windowClass);
+        }();
+        if (registered == 0) RaiseOutOfResources();
+        handle_.reset(CreateWindowExW(0, kApplicationClass, ToWide(Title()).c_str(), WS_POPUP, 0, 0, 0, 0,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        if (!handle_) RaiseOutOfResources();
+    }
+    return handle_.get();
+}

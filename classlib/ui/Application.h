@@ -1,0 +1,110 @@
+// The application object: the message loop, the message boxes, and how an
+// exception is shown.
+#pragma once
+
+#include <windows.h>
+// The application's MessageBox below takes our text; the ANSI/wide macro of the
+// same name would rename it.
+#undef MessageBox
+
+#include <new>
+#include <string>
+
+#include "Controls.h"
+#include "SysUtils.h"
+
+class TForm;
+
+// The text of the box that shows an exception: its message, with "." appended
+// when the message is not empty and its last character, both bytes of a
+// double-byte one, compares greater than "." byte by byte. So "エラー" and "ok"
+// get one; "done." and "Stop!" do not.
+std::string ExceptionBoxText(const std::string& message);
+
+// The application's title, which captions the exception box: the program file's
+// name without its folder, cut at its first ".", every character after the first
+// in lower case ("C:\Games\UPDATER.EXE" gives "Updater").
+std::string TitleFromFileName(const std::string& fileName);
+
+// The code the system's C++ runtime raises C++ exceptions with. A C++ exception
+// that is no Exception is reported under it, as the system would report it.
+constexpr DWORD kCppExceptionCode = 0xE06D7363;
+
+// The application: its forms, its hidden main window (the owner of its message
+// boxes) and its message loop. The first form created is the main form; closing
+// it ends the loop.
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Makes the hidden window.
+    void Initialize();
+
+    // Creates a form of class T, owned by the application. reference is set
+    // before T's constructor runs, so that the form's creation handler can
+    // already use it, and is reset when the constructor raises. The first form
+    // created becomes the main form and gets its window at once.
+    template <typename T>
+    void CreateForm(T*& reference);
+
+    // Shows the main form, as the process was asked to show its first window,
+    // and handles messages until the application is terminated.
+    void Run();
+    // Handles every message waiting, paint requests included, and returns as soon
+    // as there is none, without waiting. A quit request found there only marks
+    // the application terminated.
+    void ProcessMessages();
+    // Ends the message loop: posts a quit request.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows a system message box owned by the hidden window. The application's
+    // other windows are disabled while it is up; afterwards the window that was
+    // active and the keyboard focus are given back.
+    int MessageBox(const std::string& text, const std::string& caption, UINT flags);
+
+    // Shows the exception being handled: call it from a catch block. An
+    // Exception is shown by ShowException; anything else as EExternalException
+    // "外部例外 E06D7363" (kCppExceptionCode). Never raises.
+    void HandleException(TObject* sender);
+    // Shows an exception: ExceptionBoxText of its message, captioned with the
+    // title, with the OK button and the error icon, as MessageBox shows.
+    void ShowException(const Exception& exception);
+
+    // The program file's name as TitleFromFileName makes it.
+    std::string Title() const;
+
+    // The hidden window, made when first asked for.
+    HWND Handle();
+
+private:
+    void FormCreated(TForm* form);
+    // Handles one message taken from the queue.
+    void Dispatch(MSG& message);
+
+    UniqueWindow handle_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+
+    friend class TForm;
+};
+
+template <typename T>
+void TApplication::CreateForm(T*& reference)
+{
+    void* memory = ::operator new(sizeof(T));
+    reference = static_cast<T*>(memory);
+    try {
+        new (memory) T(this);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    FormCreated(reference);
+}
+
+extern TApplication* Application;

@@ -1,0 +1,322 @@
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "Text.h"
+
+namespace {
+
+const wchar_t kFormClass[] = L"TForm";
+
+// The show commands that leave a window minimised.
+bool Minimises(int showCommand)
+{
+    return showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE ||
+           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TControl(owner, nullptr) {}
+
+TForm::~TForm()
+{
+    // The controls' windows go before the form's, which would take them along.
+    DestroyComponents();
+    if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (handle_) SetWindowTextW(handle_.get(), ToWide(caption_).c_str());
+}
+
+void TForm::SetColor(TColor color)
+{
+    color_ = color;
+    if (handle_) InvalidateRect(handle_.get(), nullptr, TRUE);
+}
+
+void TForm::Show(int showCommand)
+{
+    const HWND window = Handle();
+    if (!IsWindowVisible(window)) {
+        if (Minimises(showCommand)) {
+            showPending_ = true;
+        } else {
+            RunOnShow();
+        }
+    }
+    ShowWindow(window, showCommand);
+}
+
+void TForm::Close()
+{
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+    } else if (handle_) {
+        ShowWindow(handle_.get(), SW_HIDE);
+    }
+}
+
+void TForm::InitForm(const TFormClass& formClass)
+{
+    ReadForm(*this, formClass);
+    if (!OnCreate) return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+void TForm::RunOnShow()
+{
+    if (!OnShow) return;
+    try {
+        OnShow(this);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+void TForm::CreateHandle()
+{
+    handle_.reset(CreateWindowHandle(nullptr, 0));
+    if (!handle_) RaiseOutOfResources();
+    for (TControl* control : controls_) {
+        if (!control->handle_) CreateControlWindow(*control);
+    }
+    // Tab follows the order of the windows from the top: the controls that have a
+    // tab order go to the bottom, one after the other in that order.
+    std::vector<TControl*> ordered;
+    for (TControl* control : controls_) {
+        if (control->TabOrder() >= 0) ordered.push_back(control);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TControl* control : ordered) {
+        SetWindowPos(control->handle_.get(), HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    UpdateScrollBars(handle_.get());
+}
+
+ATOM TForm::WindowClass()
+{
+    static const ATOM atom = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &TForm::WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        // No icon of its own: the application's.
+        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        windowClass.lpszClassName = kFormClass;
+        return RegisterClassExW(&windowClass);
+    }();
+    return atom;
+}
+
+HWND TForm::CreateWindowHandle(HWND, int)
+{
+    if (WindowClass() == 0) RaiseOutOfResources();
+    return CreateWindowExW(0, kFormClass, ToWide(caption_).c_str(), WS_OVERLAPPEDWINDOW, left_, top_, width_,
+                           height_, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+}
+
+void TForm::ReadProperty(TReader& reader, const std::string& name)
+{
+    if (name == "Caption") {
+        SetCaption(reader.ReadString());
+    } else if (name == "Color") {
+        SetColor(reader.ReadColor());
+    } else if (name == "Font.Charset") {
+        font_.SetCharset(reader.ReadCharset());
+    } else if (name == "Font.Color") {
+        font_.SetColor(reader.ReadColor());
+    } else if (name == "Font.Height") {
+        font_.SetHeight(reader.ReadInteger());
+    } else if (name == "Font.Name") {
+        font_.SetName(reader.ReadString());
+    } else if (name == "Font.Style") {
+        // Regular: no other style is offered.
+        reader.ReadEmptySet();
+    } else if (name == "OldCreateOrder") {
+        // OnCreate always runs inside construction, right after the description.
+        if (!reader.ReadBoolean()) reader.Error("OldCreateOrder = False には対応していません");
+    } else if (name == "Scaled") {
+        // Nothing is ever rescaled for the display's pixel density.
+        if (reader.ReadBoolean()) reader.Error("Scaled = True には対応していません");
+    } else if (name == "PixelsPerInch" || name == "TextHeight") {
+        // Design-time metrics: without scaling they change nothing.
+        reader.ReadInteger();
+    } else if (name == "OnCreate") {
+        OnCreate = reader.ReadMethod();
+    } else if (name == "OnShow") {
+        OnShow = reader.ReadMethod();
+    } else {
+        TControl::ReadProperty(reader, name);
+    }
+}
+
+LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    // No C++ exception may unwind through the system's code that called us.
+    try {
+        return form->HandleMessage(window, message, wParam, lParam);
+    } catch (...) {
+        Application->HandleException(form);
+        return 0;
+    }
+}
+
+LRESULT TForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+            return 0;
+        case WM_CLOSE:
+            Close();
+            return 0;
+        case WM_ERASEBKGND:
+            return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
+        case WM_SIZE:
+            OnSize(window, UINT(wParam));
+            return 0;
+        case WM_HSCROLL:
+            OnScroll(window, SB_HORZ, LOWORD(wParam));
+            return 0;
+        case WM_VSCROLL:
+            OnScroll(window, SB_VERT, LOWORD(wParam));
+            return 0;
+        case WM_ACTIVATE:
+            OnActivate(window, LOWORD(wParam), HIWORD(wParam) != 0);
+            return 0;
+        case WM_NEXTDLGCTL:
+            OnNextDialogControl(window, wParam, lParam);
+            return 0;
+        case DM_GETDEFID:
+            return OnGetDefaultId(window);
+        case WM_WINDOWPOSCHANGED:
+            OnWindowPosChanged(window);
+            break;  // the default handling sends WM_SIZE and WM_MOVE
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void TForm::OnCommand(HWND control, WORD notification)
+{
+    if (control == nullptr) return;
+    for (TControl* each : controls_) {
+        if (each->handle_.get() == control) {
+            each->Command(notification);
+            return;
+        }
+    }
+}
+
+bool TForm::OnEraseBackground(HWND window, HDC dc)
+{
+    const UniqueBrush brush(CreateSolidBrush(ColorToRGB(color_)));
+    if (!brush) return false;
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, brush.get());
+    return true;
+}
+
+void TForm::OnSize(HWND window, UINT state)
+{
+    if (state == SIZE_MINIMIZED) return;
+    UpdateScrollBars(window);
+    if (showPending_) {
+        showPending_ = false;
+        RunOnShow();
+    }
+}
+
+void TForm::OnActivate(HWND window, WORD state, bool minimized)
+{
+    if (state == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) focused_ = focus;
+        return;
+    }
+    if (minimized) return;
+    HWND target = focused_;
+    if (target == nullptr || !IsChild(window, target) || !IsWindowEnabled(target)) {
+        target = GetNextDlgTabItem(window, nullptr, FALSE);
+    }
+    SetFocus(target != nullptr ? target : window);
+}
+
+void TForm::OnNextDialogControl(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    // Sent by IsDialogMessage for Tab and Shift+Tab (wParam non-zero: backwards),
+    // or with a window to focus when LOWORD(lParam) is set.
+    HWND target = nullptr;
+    if (LOWORD(lParam)) {
+        target = reinterpret_cast<HWND>(wParam);
+    } else {
+        const HWND focus = GetFocus();
+        target = GetNextDlgTabItem(window, IsChild(window, focus) ? focus : nullptr, wParam != 0);
+    }
+    if (target != nullptr) SetFocus(target);
+}
+
+LRESULT TForm::OnGetDefaultId(HWND window)
+{
+    // IsDialogMessage asks which button Enter clicks: the focused button, as on a
+    // dialog whose focused push button is its default one.
+    const HWND focus = GetFocus();
+    if (focus == nullptr || !IsChild(window, focus)) return 0;
+    const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return 0;
+    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+}
+
+void TForm::OnWindowPosChanged(HWND window)
+{
+    // The bounds follow the window when the user moves or sizes it.
+    if (IsIconic(window)) return;
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    left_ = bounds.left;
+    top_ = bounds.top;
+    width_ = bounds.right - bounds.left;
+    height_ = bounds.bottom - bounds.top;
+}
+
+void TForm::AddControl(TControl* control)
+{
+    controls_.push_back(control);
+}
+
+void TForm::RemoveControl(TControl* control)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TForm::CreateControlWindow(TControl& control)
+{
+    control.handle_.reset(control.CreateWindowHandle(handle_.get(), nextControlId_++));
+    if (!control.handle_) RaiseOutOfResources();
+    SendMessageW(control.handle_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
+}
+
+void TForm::FocusNextControl(HWND control)
+{
+    const HWND window = handle_.get();
+    const HWND next = GetNextDlgTabItem(window, control, FALSE);
+    SetFocus(next != nullptr && next != control ? next : window);
+}
