@@ -14,24 +14,6 @@ const char kWriteError[] = "ストリームへの書き込みエラー";
 // ReadFile and WriteFile move at most this many bytes in one call.
 constexpr std::int64_t kMaxTransfer = 0x40000000;
 
-// The folder part of a path, up to and including its last separator (a backslash,
-// a slash, or the colon after a drive letter); empty for a bare file name. The
-// walk goes character by character: the second byte of a double-byte character
-// may be 0x5C and is no separator.
-std::string FolderOf(const std::string& path)
-{
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        if (IsLeadByte(b)) {
-            ++i;
-        } else if (b == '\\' || b == '/' || b == ':') {
-            end = i + 1;
-        }
-    }
-    return path.substr(0, end);
-}
-
 // A read-only target must refuse its replacement, as it refuses being created
 // anew. Windows refuses such a move by itself, but not every system that runs the
 // program does (Wine running as root replaces the file), so the attribute is

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 constexpr UINT kCodePage = 932;
 }
@@ -42,7 +44,25 @@ std::optional<std::string> FromUtf8(const std::string& text)
     return narrow;
 }
 
-bool IsLeadByte(unsigned char b)
+std::size_t NextChar(const std::string& text, std::size_t at)
 {
-    return IsDBCSLeadByteEx(kCodePage, b) != FALSE;
+    const std::size_t length = IsDBCSLeadByteEx(kCodePage, BYTE(text[at])) ? 2 : 1;
+    return std::min(at + length, text.size());
+}
+
+std::size_t LastChar(const std::string& text)
+{
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < text.size(); at = NextChar(text, at)) last = at;
+    return last;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < path.size(); at = NextChar(path, at)) {
+        const char c = path[at];
+        if (c == '\\' || c == '/' || c == ':') end = at + 1;
+    }
+    return path.substr(0, end);
 }

@@ -4,6 +4,7 @@
 // functions would do; on any other system the texts still come out right.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,20 @@ std::string FromWide(const std::wstring& text);
 // character that code page 932 cannot write.
 std::optional<std::string> FromUtf8(const std::string& text);
 
-// True when b begins a double-byte character of code page 932.
-bool IsLeadByte(unsigned char b);
+// The one walk over code page 932 text. A character is one byte, or two when the
+// first is a lead byte by the system's own test (IsDBCSLeadByteEx). The second
+// byte of a double-byte character may be a backslash or a letter ("ソ" is 83 5C,
+// "ア" is 83 41), so every rule that looks at characters steps with NextChar and
+// never byte by byte.
+
+// Where the character that begins at text[at] ends: two bytes on after a lead
+// byte, one otherwise, and never past the end of the text.
+std::size_t NextChar(const std::string& text, std::size_t at);
+
+// Where the last character of the text begins; 0 for an empty text.
+std::size_t LastChar(const std::string& text);
+
+// The folder part of a path, up to and including its last separator (a
+// backslash, a slash, or the colon after a drive letter); empty for a bare file
+// name.
+std::string FolderOf(const std::string& path);

@@ -21,12 +21,7 @@ constexpr GameFile kGameFiles[] = {
 
 bool EndsWithSeparator(const std::string& folder)
 {
-    // Walk to the start of the last character; a lead byte takes its trail byte along.
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < folder.size(); ++i) {
-        last = i;
-        if (IsLeadByte(static_cast<unsigned char>(folder[i]))) ++i;
-    }
+    const std::size_t last = LastChar(folder);
     return last + 1 == folder.size() && (folder[last] == '\\' || folder[last] == '/');
 }
 

@@ -1,44 +1,24 @@
 // How the application shows an exception: the box's text and its caption.
 #include "Application.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "Text.h"
 
-namespace {
-
-// The number of bytes of the character that starts at text[i].
-std::size_t CharLength(const std::string& text, std::size_t i)
-{
-    return IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-}
-
-}  // namespace
-
 std::string ExceptionBoxText(const std::string& message)
 {
     if (message.empty()) return message;
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < message.size(); i += CharLength(message, i)) last = i;
     // std::string compares its bytes as unsigned char.
-    return message.compare(last, std::string::npos, ".") > 0 ? message + "." : message;
+    return message.compare(LastChar(message), std::string::npos, ".") > 0 ? message + "." : message;
 }
 
 std::string TitleFromFileName(const std::string& fileName)
 {
-    // The name begins after the last separator: a backslash, a slash, or the colon
-    // after a drive letter. The walk goes character by character, since the
-    // second byte of a double-byte character may be 0x5C.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < fileName.size(); i += CharLength(fileName, i)) {
-        const char c = fileName[i];
-        if (c == '\\' || c == '/' || c == ':') start = i + 1;
-    }
-    std::string title = fileName.substr(start);
-    for (std::size_t i = 0; i < title.size(); i += CharLength(title, i)) {
-        if (title[i] == '.') {
-            title.resize(i);
+    // The name begins after the folder; it ends before its first ".".
+    std::string title = fileName.substr(FolderOf(fileName).size());
+    for (std::size_t at = 0; at < title.size(); at = NextChar(title, at)) {
+        if (title[at] == '.') {
+            title.resize(at);
             break;
         }
     }
@@ -47,11 +27,12 @@ std::string TitleFromFileName(const std::string& fileName)
     // Lowering goes through UTF-16, whole characters at a time, so that the second
     // byte of a double-byte character is never taken for a letter; full-width
     // letters are lowered like others.
-    const std::size_t first = std::min(CharLength(title, 0), title.size());
+    const std::size_t first = NextChar(title, 0);
     std::wstring rest = ToWide(title.substr(first));
     if (!rest.empty()) CharLowerBuffW(rest.data(), DWORD(rest.size()));
     return title.substr(0, first) + FromWide(rest);
 }
+
 void TApplication::HandleException(TObject*)
 {
     const std::exception_ptr current = std::current_exception();
