@@ -16,13 +16,15 @@ public:
     // Writes exactly count bytes or raises EWriteError.
     void WriteBuffer(const void* buffer, std::int64_t count);
 
-    // How many bytes are left to read from the current position.
-    virtual std::int64_t Remaining() const = 0;
+    // How many bytes are left to read from the current position; none in a
+    // stream that is only written.
+    virtual std::int64_t Remaining() const { return 0; }
 
 protected:
-    // Each returns how many bytes it moved, which may be fewer than asked.
-    virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
-    virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+    // Each returns how many bytes it moved, which may be fewer than asked. A
+    // stream that is only read, or only written, moves none the other way.
+    virtual std::int64_t Read(void*, std::int64_t) { return 0; }
+    virtual std::int64_t Write(const void*, std::int64_t) { return 0; }
 };
 
 // A stream over bytes held in memory: reads from the start, writes append.

@@ -11,7 +11,7 @@ namespace {
 const char kCannotCreate[] = "ファイル %s を作成できません";
 const char kWriteError[] = "ストリームへの書き込みエラー";
 
-// ReadFile and WriteFile move at most this many bytes in one call.
+// WriteFile moves at most this many bytes in one call.
 constexpr std::int64_t kMaxTransfer = 0x40000000;
 
 // A read-only target must refuse its replacement, as it refuses being created
@@ -50,11 +50,6 @@ std::int64_t TResourceStream::Read(void* buffer, std::int64_t count)
     return n;
 }
 
-std::int64_t TResourceStream::Write(const void*, std::int64_t)
-{
-    return 0;
-}
-
 TFileStream::TFileStream(const std::string& fileName, [[maybe_unused]] TFileMode mode)
     : file_(CreateFileW(ToWide(fileName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr))
@@ -65,28 +60,6 @@ TFileStream::TFileStream(const std::string& fileName, [[maybe_unused]] TFileMode
 void TFileStream::Flush()
 {
     if (!FlushFileBuffers(file_.get())) throw EWriteError(kWriteError);
-}
-
-std::int64_t TFileStream::Remaining() const
-{
-    LARGE_INTEGER size{};
-    LARGE_INTEGER position{};
-    if (!GetFileSizeEx(file_.get(), &size) || !SetFilePointerEx(file_.get(), {}, &position, FILE_CURRENT))
-        return 0;
-    return std::max<std::int64_t>(size.QuadPart - position.QuadPart, 0);
-}
-
-std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
-{
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        DWORD moved = 0;
-        const auto ask = DWORD(std::min(count - done, kMaxTransfer));
-        if (!ReadFile(file_.get(), bytes + done, ask, &moved, nullptr) || moved == 0) break;
-        done += moved;
-    }
-    return done;
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)

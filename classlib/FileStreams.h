@@ -26,7 +26,6 @@ public:
 
 protected:
     std::int64_t Read(void* buffer, std::int64_t count) override;
-    std::int64_t Write(const void* buffer, std::int64_t count) override;
 
 private:
     UniqueResource resource_;
@@ -39,7 +38,7 @@ private:
 // creates the file, or empties one that exists, for reading and writing.
 enum TFileMode : unsigned short { fmCreate = 0xFFFF };
 
-// A stream over a file opened without sharing.
+// A stream that writes a file opened without sharing.
 class TFileStream : public TStream {
 public:
     // Raises EFCreateError "ファイル <fileName> を作成できません" when the file cannot be created.
@@ -48,10 +47,7 @@ public:
     // Makes everything written so far durable on disk; raises EWriteError when it cannot.
     void Flush();
 
-    std::int64_t Remaining() const override;
-
 protected:
-    std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
 
 private:
@@ -77,10 +73,7 @@ public:
     // another program has it open. Raises EWriteError when the flush fails.
     void Commit();
 
-    std::int64_t Remaining() const override { return 0; }
-
 protected:
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
     std::int64_t Write(const void* buffer, std::int64_t count) override;
 
 private:

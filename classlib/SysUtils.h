@@ -38,9 +38,6 @@ class EResNotFound : public Exception {
 class ERegistryException : public Exception {
     using Exception::Exception;
 };
-class EOutOfMemory : public Exception {
-    using Exception::Exception;
-};
 // A bitmap, brush, font, drawing context or window that the system would not create.
 class EOutOfResources : public Exception {
     using Exception::Exception;

@@ -26,10 +26,6 @@ std::string ExceptionBoxText(const std::string& message);
 // in lower case ("C:\Games\UPDATER.EXE" gives "Updater").
 std::string TitleFromFileName(const std::string& fileName);
 
-// The code the system's C++ runtime raises C++ exceptions with. A C++ exception
-// that is no Exception is reported under it, as the system would report it.
-constexpr DWORD kCppExceptionCode = 0xE06D7363;
-
 // The application: its forms, its hidden main window (the owner of its message
 // boxes) and its message loop. The first form created is the main form; closing
 // it ends the loop.
@@ -68,7 +64,8 @@ public:
 
     // Shows the exception being handled: call it from a catch block. An
     // Exception is shown by ShowException; anything else as EExternalException
-    // "外部例外 E06D7363" (kCppExceptionCode). Never raises.
+    // "外部例外 E06D7363", the code the system's C++ runtime raises C++ exceptions
+    // with, as the system would report it. Never raises.
     void HandleException(TObject* sender);
     // Shows an exception: ExceptionBoxText of its message, captioned with the
     // title, with the OK button and the error icon, as MessageBox shows.

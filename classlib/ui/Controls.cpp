@@ -147,12 +147,6 @@ void TControl::Command(WORD) {}
 
 TButton::TButton(TForm* owner) : TControl(owner, owner) {}
 
-void TButton::SetCaption(const std::string& caption)
-{
-    caption_ = caption;
-    if (handle_) SetWindowTextW(handle_.get(), ToWide(caption_).c_str());
-}
-
 HWND TButton::CreateWindowHandle(HWND parentWindow, int id)
 {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (enabled_ ? 0 : WS_DISABLED);
@@ -165,7 +159,7 @@ HWND TButton::CreateWindowHandle(HWND parentWindow, int id)
 void TButton::ReadProperty(TReader& reader, const std::string& name)
 {
     if (name == "Caption") {
-        SetCaption(reader.ReadString());
+        caption_ = reader.ReadString();
     } else if (name == "TabOrder") {
         SetTabOrder(reader.ReadInteger());
     } else if (name == "OnClick") {

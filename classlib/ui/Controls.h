@@ -67,7 +67,6 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
 
-    bool Enabled() const { return enabled_; }
     // A control being disabled while it has the keyboard focus passes the focus
     // on to the next control in tab order, or to its form.
     void SetEnabled(bool enabled);
@@ -115,9 +114,6 @@ protected:
 class TButton : public TControl {
 public:
     explicit TButton(TForm* owner);
-
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& caption);
 
     TNotifyEvent OnClick;
 

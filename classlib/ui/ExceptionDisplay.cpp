@@ -5,6 +5,14 @@
 
 #include "Text.h"
 
+namespace {
+
+// The code the system's C++ runtime raises C++ exceptions with. A C++ exception
+// that is no Exception is reported under it.
+constexpr unsigned long kCppExceptionCode = 0xE06D7363;
+
+}  // namespace
+
 std::string ExceptionBoxText(const std::string& message)
 {
     if (message.empty()) return message;

@@ -27,18 +27,6 @@ TForm::~TForm()
     if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
 }
 
-void TForm::SetCaption(const std::string& caption)
-{
-    caption_ = caption;
-    if (handle_) SetWindowTextW(handle_.get(), ToWide(caption_).c_str());
-}
-
-void TForm::SetColor(TColor color)
-{
-    color_ = color;
-    if (handle_) InvalidateRect(handle_.get(), nullptr, TRUE);
-}
-
 void TForm::Show(int showCommand)
 {
     const HWND window = Handle();
@@ -130,13 +118,15 @@ HWND TForm::CreateWindowHandle(HWND, int)
 void TForm::ReadProperty(TReader& reader, const std::string& name)
 {
     if (name == "Caption") {
-        SetCaption(reader.ReadString());
+        caption_ = reader.ReadString();
     } else if (name == "Color") {
-        SetColor(reader.ReadColor());
+        color_ = reader.ReadColor();
     } else if (name == "Font.Charset") {
         font_.SetCharset(reader.ReadCharset());
     } else if (name == "Font.Color") {
-        font_.SetColor(reader.ReadColor());
+        // The buttons write in the system's window-text colour, which is what the
+        // descriptions give.
+        reader.ReadColor();
     } else if (name == "Font.Height") {
         font_.SetHeight(reader.ReadInteger());
     } else if (name == "Font.Name") {

@@ -21,11 +21,6 @@ public:
     ~TForm() override;
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& caption);
-
-    // The client area's background.
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
 
     // Run at the end of construction (see InitForm), and when the window is about
     // to be shown (see Show).
@@ -82,7 +77,7 @@ private:
     void ScrollTo(HWND window, int x, int y);
 
     std::string caption_;
-    TColor color_ = clBtnFace;
+    TColor color_ = clBtnFace;  // the client area's background
     TFont font_;
     std::vector<TControl*> controls_;
     int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which dialog keys send

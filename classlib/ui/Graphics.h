@@ -66,15 +66,12 @@ private:
 // one that has the Japanese glyphs is taken (IPAGothic under Wine).
 class TFont {
 public:
-    const std::string& Name() const { return name_; }
     void SetName(const std::string& name);
 
-    BYTE Charset() const { return charset_; }
     void SetCharset(BYTE charset);
 
     // Positive: the character cell's height in pixels, internal leading included.
     // Negative: the character's own height, internal leading excluded.
-    int Height() const { return height_; }
     void SetHeight(int height);
 
     TColor Color() const { return color_; }
