@@ -3,10 +3,14 @@
 #include <stdexcept>
 #include <thread>
 
-Player::Player(const std::wstring& program)
+Player::Player(const std::wstring& program, std::optional<WORD> showCommand)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    if (showCommand) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *showCommand;
+    }
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process_))
@@ -34,22 +38,40 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
-std::vector<HWND> Player::Windows() const
+namespace {
+// Every top-level window of the process, hidden ones too.
+std::vector<HWND> AllWindows(DWORD processId)
 {
     struct Search {
         DWORD pid;
         std::vector<HWND> found;
-    } search{process_.dwProcessId, {}};
+    } search{processId, {}};
     EnumWindows(
         [](HWND window, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             DWORD pid = 0;
             GetWindowThreadProcessId(window, &pid);
-            if (pid == s->pid && IsWindowVisible(window)) s->found.push_back(window);
+            if (pid == s->pid) s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+}  // namespace
+
+std::vector<HWND> Player::Windows() const
+{
+    std::vector<HWND> visible;
+    for (HWND window : AllWindows(process_.dwProcessId))
+        if (IsWindowVisible(window)) visible.push_back(window);
+    return visible;
+}
+
+HWND Player::WindowTitled(const std::wstring& title) const
+{
+    for (HWND window : AllWindows(process_.dwProcessId))
+        if (ClassName(window) != L"#32770" && Text(window) == title) return window;
+    return nullptr;
 }
 
 HWND Player::WaitForWindow(const std::wstring& title, std::chrono::milliseconds timeout) const

@@ -312,6 +312,59 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
     DeleteFileW(copy.c_str());
 }
 
+// The window the program stands minimised in (on the taskbar), once it is there.
+HWND WaitForMinimisedWindow(const Player& player)
+{
+    HWND minimised = nullptr;
+    WaitUntil([&] {
+        for (HWND w : player.Windows())
+            if (IsIconic(w)) minimised = w;
+        return minimised != nullptr;
+    });
+    return minimised;
+}
+
+TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWithNoWindowVisible)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
+    Player player(program_, SW_SHOWMINNOACTIVE);
+    const HWND minimised = WaitForMinimisedWindow(player);
+    ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
+    // Nothing comes up until the player restores the program.
+    EXPECT_EQ(player.WaitForMessageBox(1500ms), nullptr);
+    const HWND window = player.WindowTitled(kWindowTitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    // The taskbar's restore.
+    PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box), L"中止");
+    EXPECT_EQ(MessageBoxText(box), kNotInstalled);
+    // The box is all there is to see: the main window has not come up.
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
+    Dismiss(player, box);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
+TEST_F(Installation, StartedMinimisedShowsTheWindowWhenRestored)
+{
+    Player player(program_, SW_SHOWMINNOACTIVE);
+    const HWND minimised = WaitForMinimisedWindow(player);
+    ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
+    PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HWND window = OpenWindow(player);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(player.WaitForMessageBox(500ms), nullptr);
+    PressCloseBox(window);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
 TEST_F(Installation, SecondInstanceEndsAtOnceWithCodeOne)
 {
     Player first(program_);
