@@ -137,17 +137,91 @@ std::wstring MessageBoxText(HWND box)
     return Text(GetDlgItem(box, kMessageBoxText));
 }
 
-bool MessageBoxHasIcon(HWND box)
+namespace {
+// The control that shows a message box's icon: a visible static control with the
+// icon style that holds an icon; its identifier differs between systems.
+HWND IconControl(HWND box)
 {
-    // The icon is a visible static control with the icon style; its identifier
-    // differs between systems.
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
         if (ClassName(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
             SendMessageW(child, STM_GETICON, 0, 0) != 0)
-            return true;
+            return child;
     }
-    return false;
+    return nullptr;
+}
+
+// A 32-bit top-down bitmap of width x height pixels, and a drawing context on it.
+struct Picture {
+    Picture(int width, int height) : pixels(std::size_t(width) * std::size_t(height))
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous = SelectObject(dc, bitmap);
+    }
+    ~Picture()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // The pixels as they are now, as 0x00RRGGBB.
+    const std::vector<DWORD>& Pixels()
+    {
+        GdiFlush();
+        const auto* values = static_cast<const DWORD*>(bits);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = values[i] & 0xFFFFFF;
+        return pixels;
+    }
+
+    std::vector<DWORD> pixels;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    void* bits = nullptr;
+};
+}  // namespace
+
+bool MessageBoxHasIcon(HWND box)
+{
+    return IconControl(box) != nullptr;
+}
+
+bool MessageBoxShowsIcon(HWND box, LPCSTR id)
+{
+    const HWND control = IconControl(box);
+    if (control == nullptr) return false;
+    RECT r{};
+    GetWindowRect(control, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+    // The X server shows the box a moment after it is visible to Windows.
+    return WaitUntil(
+        [&] {
+            Picture shown(width, height);
+            HDC screen = GetDC(nullptr);
+            BitBlt(shown.dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+            const std::vector<DWORD> onScreen = shown.Pixels();
+            // The icon's corner is transparent: it shows the box's background.
+            const DWORD background = onScreen[0];
+            Picture expected(width, height);
+            HBRUSH brush =
+                CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+            const RECT all{0, 0, width, height};
+            FillRect(expected.dc, &all, brush);
+            DeleteObject(brush);
+            DrawIconEx(expected.dc, 0, 0, LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(id)), width, height, 0,
+                       nullptr, DI_NORMAL);
+            return expected.Pixels() == onScreen;
+        },
+        3s);
 }
 
 COLORREF ScreenPixel(HWND window, int x, int y)

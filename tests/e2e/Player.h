@@ -55,6 +55,10 @@ HWND FindButton(HWND parent, const std::wstring& caption);
 std::wstring MessageBoxText(HWND box);
 // Whether a message box shows an icon.
 bool MessageBoxHasIcon(HWND box);
+// Whether the icon a message box shows on screen is the system's icon id (IDI_ERROR,
+// say): its pixels against that icon drawn here on the same background. Icon
+// handles of another process cannot be looked into, so the picture decides.
+bool MessageBoxShowsIcon(HWND box, LPCSTR id);
 
 // The colour the screen shows at a point of a window's client area.
 COLORREF ScreenPixel(HWND window, int x, int y);

@@ -199,7 +199,7 @@ protected:
         ASSERT_NE(box, nullptr) << "no error box";
         EXPECT_NE(MessageBoxText(box).find(what), std::wstring::npos)
             << "box text does not name " << ToUtf8(what);
-        EXPECT_TRUE(MessageBoxHasIcon(box));
+        EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
         Dismiss(player, box);
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
@@ -240,7 +240,7 @@ TEST_F(Installation, EnterOnTheStartButtonUpdatesAndReportsCompletion)
     ASSERT_NE(box, nullptr) << "no completion box";
     EXPECT_EQ(Text(box), L"情報");
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
-    EXPECT_TRUE(MessageBoxHasIcon(box));
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
     PressKey(player.ThreadId(), VK_RETURN);
@@ -301,7 +301,7 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(Text(error), L"Rqx_patch");
         EXPECT_EQ(MessageBoxText(error), L"'GameDir' のデータ型が不正です.");
-        EXPECT_TRUE(MessageBoxHasIcon(error));
+        EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
         Dismiss(player, error);
         HWND box = player.WaitForMessageBox();
         ASSERT_NE(box, nullptr);
@@ -373,7 +373,8 @@ TEST_F(Installation, AnExceptionWhileTheWindowIsMadeShowsOneErrorBoxReleasesTheG
     ASSERT_NE(box, nullptr) << "no error box";
     EXPECT_EQ(Text(box), L"updater_damaged_form");
     EXPECT_EQ(MessageBoxText(box), L"フォーム記述 TFORM1 に部品 Button3 がありません.");
-    EXPECT_TRUE(MessageBoxHasIcon(box));
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR)) << "not the error icon";
+    EXPECT_FALSE(MessageBoxShowsIcon(box, IDI_INFORMATION));
     // No window was shown.
     EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
 
