@@ -39,22 +39,25 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 namespace {
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK AddWindowOfProcess(HWND window, LPARAM search)
+{
+    auto& s = *reinterpret_cast<WindowSearch*>(search);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == s.processId) s.found.push_back(window);
+    return TRUE;
+}
+
 // Every top-level window of the process, hidden ones too.
 std::vector<HWND> AllWindows(DWORD processId)
 {
-    struct Search {
-        DWORD pid;
-        std::vector<HWND> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(window, &pid);
-            if (pid == s->pid) s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{processId, {}};
+    EnumWindows(&AddWindowOfProcess, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 }  // namespace
