@@ -160,6 +160,7 @@ TForm::~TForm()
     // The controls' windows go before the form's, which would take them along.
     DestroyComponents();
     if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
+    if (Application->shownOnRestore_ == this) Application->shownOnRestore_ = nullptr;
 }
 
 void TForm::SetCaption(const std::string& caption)
@@ -179,10 +180,10 @@ void TForm::Show(int showCommand)
     const HWND window = Handle();
     if (!IsWindowVisible(window)) {
         if (Minimises(showCommand)) {
-            showPending_ = true;
-        } else {
-            RunOnShow();
+            Application->MinimizeUntilRestored(this, showCommand);
+            return;
         }
+        RunOnShow();
     }
     ShowWindow(window, showCommand);
 }
@@ -374,10 +375,6 @@ void TForm::OnSize(HWND window, UINT state)
 {
     if (state == SIZE_MINIMIZED) return;
     UpdateScrollBars(window);
-    if (showPending_) {
-        showPending_ = false;
-        RunOnShow();
-    }
 }
 
 void TForm::OnScroll(HWND window, int bar, WORD request)
@@ -590,6 +587,46 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
+void TApplication::MinimizeUntilRestored(TForm* form, int showCommand)
+{
+    shownOnRestore_ = form;
+    ShowWindow(Handle(), showCommand);
+}
+
+void TApplication::Restore()
+{
+    TForm* const form = shownOnRestore_;
+    shownOnRestore_ = nullptr;
+    ShowWindow(Handle(), SW_HIDE);
+    if (form != nullptr) form->Show(SW_SHOWNORMAL);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // No C++ exception may unwind through the system's code that called us.
+    try {
+        switch (message) {
+            case WM_QUERYOPEN:
+                // The player restores the application (from the taskbar, say): once
+                // this window is restored, the form it stood for is shown in its place.
+                if (Application->shownOnRestore_ != nullptr) PostMessageW(window, kRestoreMessage, 0, 0);
+                return TRUE;
+            case kRestoreMessage:
+                Application->Restore();
+                return 0;
+            case WM_CLOSE:
+                // Closing the minimised application closes its main form; this
+                // window, the owner of every box, stays.
+                if (Application->mainForm_ != nullptr) Application->mainForm_->Close();
+                return 0;
+        }
+    } catch (...) {
+        Application->HandleException(Application);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags)
 {
     const std::wstring wideText = ToWide(text);
@@ -658,8 +695,10 @@ HWND TApplication::Handle()
         static const ATOM registered = [] {
             WNDCLASSEXW windowClass{};
             windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &DefWindowProcW;
+            windowClass.lpfnWndProc = &TApplication::WindowProc;
             windowClass.hInstance = GetModuleHandleW(nullptr);
+            // What the taskbar shows while the application stands minimised.
+            windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
             windowClass.lpszClassName = kApplicationClass;
             return RegisterClassExW(&windowClass);
         }();

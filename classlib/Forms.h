@@ -59,8 +59,10 @@ public:
 
     // Shows the window, as ShowWindow does with showCommand. OnShow runs first,
     // while the window is still hidden, and an exception from it is shown by the
-    // application, the window then being shown all the same. A window shown
-    // minimised runs OnShow when it is first restored.
+    // application, the window then being shown all the same. A hidden window
+    // asked to show minimised stays hidden: the application stands minimised on
+    // the taskbar in its place, and the window is first shown, OnShow again
+    // running while it is hidden, when the player restores the application.
     void Show(int showCommand = SW_SHOWNORMAL);
 
     // Closes the window. Closing the application's main form ends the
@@ -114,7 +116,6 @@ private:
     POINT scroll_{0, 0};
     bool updatingScrollBars_ = false;
     HWND focused_ = nullptr;  // the control that had the focus when the window was last left
-    bool showPending_ = false;
 
     friend class TControl;
     friend class TApplication;
@@ -171,12 +172,22 @@ public:
     HWND Handle();
 
 private:
+    // Sent to the hidden window to show the form it stood for.
+    static constexpr UINT kRestoreMessage = WM_APP;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void FormCreated(TForm* form);
+    // Shows the hidden window as showCommand minimises it, on the taskbar in the
+    // place of form, which it shows when restored.
+    void MinimizeUntilRestored(TForm* form, int showCommand);
+    // Hides the hidden window again and shows the form it stood for.
+    void Restore();
     // Handles one message taken from the queue.
     void Dispatch(MSG& message);
 
     UniqueWindow handle_;
     TForm* mainForm_ = nullptr;
+    TForm* shownOnRestore_ = nullptr;
     bool terminated_ = false;
 
     friend class TForm;

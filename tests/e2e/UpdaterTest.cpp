@@ -199,7 +199,7 @@ protected:
         ASSERT_NE(box, nullptr) << "no error box";
         EXPECT_NE(MessageBoxText(box).find(what), std::wstring::npos)
             << "box text does not name " << ToUtf8(what);
-        EXPECT_TRUE(MessageBoxHasIcon(box));
+        EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
         Dismiss(player, box);
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
@@ -240,7 +240,7 @@ TEST_F(Installation, EnterOnTheStartButtonUpdatesAndReportsCompletion)
     ASSERT_NE(box, nullptr) << "no completion box";
     EXPECT_EQ(Text(box), L"情報");
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
-    EXPECT_TRUE(MessageBoxHasIcon(box));
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
     PressKey(player.ThreadId(), VK_RETURN);
@@ -301,7 +301,7 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(Text(error), L"Rqx_patch");
         EXPECT_EQ(MessageBoxText(error), L"'GameDir' のデータ型が不正です.");
-        EXPECT_TRUE(MessageBoxHasIcon(error));
+        EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
         Dismiss(player, error);
         HWND box = player.WaitForMessageBox();
         ASSERT_NE(box, nullptr);
@@ -310,6 +310,86 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     }
     DeleteFileW(copy.c_str());
+}
+
+// The window the program stands minimised in (on the taskbar), once it is there.
+HWND WaitForMinimisedWindow(const Player& player)
+{
+    HWND minimised = nullptr;
+    WaitUntil([&] {
+        for (HWND w : player.Windows())
+            if (IsIconic(w)) minimised = w;
+        return minimised != nullptr;
+    });
+    return minimised;
+}
+
+TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWithNoWindowVisible)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
+    Player player(program_, SW_SHOWMINNOACTIVE);
+    const HWND minimised = WaitForMinimisedWindow(player);
+    ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
+    // Nothing comes up until the player restores the program.
+    EXPECT_EQ(player.WaitForMessageBox(1500ms), nullptr);
+    const HWND window = player.WindowTitled(kWindowTitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    // The taskbar's restore.
+    PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box), L"中止");
+    EXPECT_EQ(MessageBoxText(box), kNotInstalled);
+    // The box is all there is to see: the main window has not come up.
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
+    Dismiss(player, box);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
+TEST_F(Installation, StartedMinimisedShowsTheWindowWhenRestored)
+{
+    Player player(program_, SW_SHOWMINNOACTIVE);
+    const HWND minimised = WaitForMinimisedWindow(player);
+    ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
+    PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HWND window = OpenWindow(player);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(player.WaitForMessageBox(500ms), nullptr);
+    PressCloseBox(window);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
+TEST_F(Installation, AnExceptionWhileTheWindowIsMadeShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
+{
+    // The real WinMain, with a window description that has lost its exit button.
+    Player player(FromUnixPath(RQX_DAMAGED_FORM_UPDATER));
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(Text(box), L"updater_damaged_form");
+    EXPECT_EQ(MessageBoxText(box), L"フォーム記述 TFORM1 に部品 Button3 がありません.");
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR)) << "not the error icon";
+    EXPECT_FALSE(MessageBoxShowsIcon(box, IDI_INFORMATION));
+    // No window was shown.
+    EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
+
+    // The guard is held while the box is up ...
+    HANDLE guard = OpenMutexW(SYNCHRONIZE, FALSE, L"RQX_SETUP");
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_TIMEOUT));
+    Dismiss(player, box);
+    // ... and after the one box the program ends with 0, having released the
+    // guard: a mutex whose owner ended without releasing it comes abandoned.
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_OBJECT_0));
+    ReleaseMutex(guard);
+    CloseHandle(guard);
+    ExpectUntouched();
 }
 
 TEST_F(Installation, SecondInstanceEndsAtOnceWithCodeOne)
