@@ -13,7 +13,7 @@
 //   Decode/memcpy/NAME  memcpy of FILE's size, from one buffer to another.
 //   Walk/tokens/NAME    no decoder: only finds where each token of FILE's payload
 //                       starts, reading flag bytes and code bytes one after another
-//                       as every decoder must (all but its last 328 bytes).
+//                       as every decoder must (all but the room of the last group).
 //   Pack/optimal/NAME, Pack/fast/NAME, Pack/lz4hc/NAME, Pack/zlib9/NAME
 //                       packing FILE with each; the counter "packed" is the result's
 //                       size (our payload with its 16-byte header, the LZ4 block, the
@@ -123,43 +123,19 @@ Bytes PackZlib9(const Bytes& data)
     return out;
 }
 
-// For a flag byte: its coded tokens' count, and the literals before each of them
-// and after the last (as the decoder's own table has them).
-struct Shapes {
-    std::uint64_t of[256];
-    Shapes()
-    {
-        for (unsigned flags = 0; flags < 256; ++flags) {
-            std::uint64_t v = 0;
-            unsigned coded = 0, literals = 0;
-            for (int bit = 7; bit >= 0; --bit) {
-                if ((flags >> bit & 1) == 0) {
-                    ++literals;
-                    continue;
-                }
-                v |= std::uint64_t(literals) << (4 * coded++);
-                literals = 0;
-            }
-            of[flags] = std::uint64_t(coded) << 60 | v | std::uint64_t(literals) << (4 * coded);
-        }
-    }
-};
-const Shapes kShapes;
-
 // Finds where every token of a payload starts and nothing else: one load of each
 // flag byte and code byte, each waiting for the one before. No decoder of the format
 // can take less; what Decode/ours adds to it is the copying.
 std::int64_t WalkTokens(const Bytes& payload)
 {
-    const unsigned char* s = payload.data() + 16;
-    const unsigned char* const end = payload.data() + payload.size() - 8 * 41;
+    const unsigned char* s = payload.data() + PayloadHeader::kSize;
+    const unsigned char* const end = payload.data() + payload.size() - kGroupTokens * kMaxTokenInput;
     std::int64_t coded = 0;
     while (s < end) {
-        std::uint64_t shape = kShapes.of[*s++];
+        std::uint64_t shape = kGroupShapes.of[*s++];
         for (unsigned n = unsigned(shape >> 60); n > 0; --n, shape >>= 4) {
             s += shape & 0xF;
-            const unsigned e = *s;
-            s += (e & 0x83) == 0x03 ? (e >> 2) + 10 : 1 + ((e >> 6) * 3 >> 2);
+            s += CodedTokenSize(*s);
             ++coded;
         }
         s += shape & 0xF;

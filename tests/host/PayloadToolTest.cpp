@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     PayloadTool, PayloadToolOnABadFile,
     testing::Values(BadFile{"ShorterThanAHeader", Bytes(10, 0), "ストリームからの読み込みエラー"},
                     BadFile{"PackedSizeBeyondTheFile",
-                            WithHeader({100, 9}, {0x10, 'a', 'b', 'c', 0x80, 0x23}),
+                            WithHeader(Header(100, 9), {0x10, 'a', 'b', 'c', 0x80, 0x23}),
                             "ストリームからの読み込みエラー"},
                     BadFile{"MatchBeforeTheFirstByte", Payload(9, {0x10, 'a', 'b', 'c', 0x80, 0x33}),
                             "アップデートデータが壊れています"},
