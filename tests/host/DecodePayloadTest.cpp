@@ -135,6 +135,37 @@ TEST(DecodePayload, FlagByteFollowsTheEighthTokenOfEveryGroup)
     EXPECT_EQ(ToString(Decode(Payload(12, tokens))), "abcdefgggbcx");
 }
 
+// The payloads the updater carries against the files they were packed from, which
+// the repository holds beside them: what a player's game folder receives.
+struct CarriedFile {
+    const char* name;
+    const char* payload;  // in resources/
+    const char* source;   // in resources/payload-src/
+};
+
+class CarriedPayload : public testing::TestWithParam<CarriedFile> {};
+
+TEST_P(CarriedPayload, DecodesToExactlyItsSourceFile)
+{
+    const std::string resources = std::string(RQX_SOURCE_DIR) + "/resources/";
+    const Bytes payload = ReadFile(resources + GetParam().payload);
+    const Bytes source = ReadFile(resources + "payload-src/" + GetParam().source);
+    ASSERT_FALSE(payload.empty());
+    ASSERT_FALSE(source.empty());
+    RecordingStream in(payload), out;
+    DecodePayload(in, out);
+    EXPECT_TRUE(out.Bytes() == source)
+        << "decoded " << out.Bytes().size() << " bytes, the source has " << source.size();
+    EXPECT_EQ(in.Remaining(), 0) << "the payload carries bytes behind its token stream";
+}
+
+INSTANTIATE_TEST_SUITE_P(DecodePayload, CarriedPayload,
+                         testing::Values(CarriedFile{"ScenarioData", "md_scr2.med.payload", "md_scr2.med"},
+                                         CarriedFile{"Readme", "readme.txt.payload", "readme.txt"}),
+                         [](const testing::TestParamInfo<CarriedFile>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- Each token form at its limits ----
 
 struct LengthCode {

@@ -428,9 +428,8 @@ std::vector<std::string> CorpusFiles()
 TEST(PackPayload, OptimalIsNeverLargerThanFastOnTheCorpus)
 {
     for (const std::string& file : CorpusFiles()) {
-        std::ifstream in(file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Bytes data = ReadFile(file);
+        ASSERT_FALSE(data.empty()) << file;
         const Bytes optimal = PackPayload(data, PackMode::Optimal);
         const Bytes fast = PackPayload(data, PackMode::Fast);
         EXPECT_TRUE(Decode(optimal) == data) << file;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ inline Bytes ToBytes(const std::string& s)
 inline std::string ToString(const Bytes& b)
 {
     return std::string(b.begin(), b.end());
+}
+
+// The whole file at path; empty when it cannot be read.
+inline Bytes ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // A header with the two sizes the decoder reads; the bytes it ignores default to

@@ -36,11 +36,7 @@ protected:
         std::ofstream(Path(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    Bytes Get(const std::string& name) const
-    {
-        std::ifstream file(Path(name), std::ios::binary);
-        return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
+    Bytes Get(const std::string& name) const { return ReadFile(Path(name)); }
     std::set<std::string> Files() const
     {
         std::set<std::string> names;
