@@ -51,14 +51,7 @@ std::vector<unsigned char> Payload(std::size_t size)
             tokens.Literal(block[at++ % kBlock]);
         }
     }
-    const std::vector<unsigned char>& stream = tokens.Bytes();
-    PayloadHeader header;
-    header.PackedSize = std::int32_t(stream.size());
-    header.UnpackedSize = std::int32_t(size);
-    std::vector<unsigned char> payload;
-    header.Write(payload);
-    payload.insert(payload.end(), stream.begin(), stream.end());
-    return payload;
+    return MakePayload(tokens.Bytes(), std::int32_t(size));
 }
 
 int Usage()

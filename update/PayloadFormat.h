@@ -57,6 +57,20 @@ private:
     }
 };
 
+// A whole payload: the header our packer writes, for a token stream that produces
+// unpacked bytes, then the stream.
+inline std::vector<unsigned char> MakePayload(const std::vector<unsigned char>& tokens, std::int32_t unpacked)
+{
+    PayloadHeader header;
+    header.PackedSize = static_cast<std::int32_t>(tokens.size());
+    header.UnpackedSize = unpacked;
+    std::vector<unsigned char> payload;
+    payload.reserve(PayloadHeader::kSize + tokens.size());
+    header.Write(payload);
+    payload.insert(payload.end(), tokens.begin(), tokens.end());
+    return payload;
+}
+
 // ---- The token forms ----
 
 // Tokens per flag byte, one bit each.

@@ -71,30 +71,6 @@ struct Periodic {
     TokenStream tokens;  // kept for a test that adds more
 };
 
-// An output that keeps no bytes: it counts them and compares them with a pattern.
-class PatternSink : public TStream {
-public:
-    explicit PatternSink(const Bytes& pattern) : pattern_(pattern) {}
-    std::int64_t Count() const { return count_; }
-    bool Matches() const { return matches_; }
-    std::int64_t Remaining() const override { return 0; }
-
-protected:
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
-    std::int64_t Write(const void* buffer, std::int64_t count) override
-    {
-        const auto* bytes = static_cast<const unsigned char*>(buffer);
-        for (std::int64_t i = 0; i < count; ++i, ++count_)
-            matches_ = matches_ && bytes[i] == pattern_[std::size_t(count_) % pattern_.size()];
-        return count;
-    }
-
-private:
-    const Bytes& pattern_;
-    std::int64_t count_ = 0;
-    bool matches_ = true;
-};
-
 // A stream of n literals, then more bytes, for damage at a group's edge.
 Bytes Literals(int n, Bytes then = {})
 {
@@ -397,7 +373,11 @@ TEST(DecodePayload, MemoryStaysWithinTheStreamItsSlackAndTheWindow)
     const std::int64_t total = 7 << 20;
     const Periodic data(5000, total);
     TMemoryStream in(data.payload);
-    PatternSink out(data.pattern);
+    CountingSink out([&data](const unsigned char* bytes, std::int64_t at, std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i)
+            if (bytes[i] != data.At(at + i)) return false;
+        return true;
+    });
     const std::int64_t packed = std::int64_t(data.payload.size()) - 16;
     AllocationWatch watch;
     DecodePayload(in, out);

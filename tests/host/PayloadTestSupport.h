@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -57,7 +59,7 @@ inline Bytes WithHeader(const PayloadHeader& h, const Bytes& tokens, const Bytes
 // A payload whose PackedSize is the length of its token stream.
 inline Bytes Payload(std::int32_t unpacked, const Bytes& tokens)
 {
-    return WithHeader(Header(std::int32_t(tokens.size()), unpacked), tokens);
+    return MakePayload(tokens, unpacked);
 }
 
 // Builds a token stream one token at a time, by the format's own writer.
@@ -112,6 +114,33 @@ inline Bytes Decode(const Bytes& payload)
     DecodePayload(in, out);
     return out.Bytes();
 }
+
+// An output that keeps no bytes: it counts them and hands every block, with the
+// position of its first byte, to a check, if there is one.
+class CountingSink : public TStream {
+public:
+    using Check = std::function<bool(const unsigned char* bytes, std::int64_t at, std::int64_t count)>;
+
+    explicit CountingSink(Check check = nullptr) : check_(std::move(check)) {}
+    std::int64_t Count() const { return count_; }
+    // Whether every block passed the check.
+    bool Matches() const { return matches_; }
+    std::int64_t Remaining() const override { return 0; }
+
+protected:
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void* buffer, std::int64_t count) override
+    {
+        if (check_) matches_ = matches_ && check_(static_cast<const unsigned char*>(buffer), count_, count);
+        count_ += count;
+        return count;
+    }
+
+private:
+    Check check_;
+    std::int64_t count_ = 0;
+    bool matches_ = true;
+};
 
 // A memory stream that logs the count of every Read and Write that reaches it.
 // ReadBuffer and WriteBuffer pass a count of 0 on to nobody.

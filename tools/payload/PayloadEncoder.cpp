@@ -456,11 +456,5 @@ std::vector<unsigned char> PackPayload(const unsigned char* data, std::size_t si
     if (tokens.size() > kMaxSize)
         throw std::length_error("packed data too large for a payload (2 GiB at most)");
 
-    PayloadHeader header;
-    header.PackedSize = std::int32_t(tokens.size());
-    header.UnpackedSize = std::int32_t(size);
-    std::vector<unsigned char> payload;
-    header.Write(payload);
-    payload.insert(payload.end(), tokens.begin(), tokens.end());
-    return payload;
+    return MakePayload(tokens, std::int32_t(size));
 }
