@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(DecodePayload, MatchBeforeTheStart,
 TEST(DecodePayload, LongRunsCutAnywhereAreRejected)
 {
     Stream s;
-    Bytes run(40);
+    Bytes run(kRunMaxLength);
     for (int i = 0; i < 200; ++i) {
         for (std::size_t k = 0; k < run.size(); ++k) run[k] = static_cast<unsigned char>(i + k);
         s.Run(run);
