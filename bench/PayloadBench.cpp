@@ -13,7 +13,8 @@
 //   Decode/memcpy/NAME  memcpy of FILE's size, from one buffer to another.
 //   Walk/tokens/NAME    no decoder: only finds where each token of FILE's payload
 //                       starts, reading flag bytes and code bytes one after another
-//                       as every decoder must (all but the room of the last group).
+//                       as every decoder must (all but the last bytes, where a
+//                       group of the longest tokens could pass the end).
 //   Pack/optimal/NAME, Pack/fast/NAME, Pack/lz4hc/NAME, Pack/zlib9/NAME
 //                       packing FILE with each; the counter "packed" is the result's
 //                       size (our payload with its 16-byte header, the LZ4 block, the
