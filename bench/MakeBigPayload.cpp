@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "PayloadFormat.h"
+
 namespace {
 
 constexpr std::size_t kBlock = 16384;
@@ -32,69 +34,24 @@ std::vector<unsigned char> Block()
     return block;
 }
 
-// Tokens with their flag bytes, as the format lays them out.
-class Tokens {
-public:
-    void Literal(unsigned char b)
-    {
-        Begin(false);
-        bytes_.push_back(b);
-    }
-    void Run(const unsigned char* from, std::size_t n)  // 9 to 40
-    {
-        Begin(true);
-        bytes_.push_back(static_cast<unsigned char>((n - 9) << 2 | 3));
-        bytes_.insert(bytes_.end(), from, from + n);
-    }
-    void Far(std::size_t offset, std::size_t length)  // 3 to 255, 256, 1024, 4096
-    {
-        Begin(true);
-        const std::size_t o = offset - 1;
-        bytes_.push_back(static_cast<unsigned char>(0xC0 | o >> 8));
-        bytes_.push_back(static_cast<unsigned char>(o & 0xFF));
-        bytes_.push_back(length == 4096   ? 0xFF
-                         : length == 1024 ? 0xFE
-                         : length == 256  ? 0xFD
-                                          : static_cast<unsigned char>(length - 3));
-    }
-    const std::vector<unsigned char>& Bytes() const { return bytes_; }
-
-private:
-    void Begin(bool coded)
-    {
-        if (count_ % 8 == 0) {
-            flag_ = bytes_.size();
-            bytes_.push_back(0);
-        }
-        if (coded) bytes_[flag_] |= static_cast<unsigned char>(0x80 >> (count_ % 8));
-        ++count_;
-    }
-    std::vector<unsigned char> bytes_;
-    std::size_t flag_ = 0, count_ = 0;
-};
-
 std::vector<unsigned char> Payload(std::size_t size)
 {
     const std::vector<unsigned char> block = Block();
-    Tokens tokens;
+    TokenWriter tokens;
     std::size_t at = 0;
-    for (; at + 40 <= std::min(size, kBlock); at += 40) tokens.Run(block.data() + at, 40);
+    for (; at + kRunMaxLength <= std::min(size, kBlock); at += kRunMaxLength)
+        tokens.Run(block.data() + at, kRunMaxLength);
     for (; at < std::min(size, kBlock); ++at) tokens.Literal(block[at]);
     while (at < size) {
-        const std::size_t left = size - at;
-        const std::size_t length = left >= 4096 ? 4096 : left >= 1024 ? 1024 : left >= 256 ? 256 : left;
-        if (length >= 3) {
-            tokens.Far(kBlock, length);
+        const std::size_t length = LongestFarLength(size - at);
+        if (length >= kFarMatch.minLength) {
+            tokens.Match(kFarMatch, kBlock, length);
             at += length;
         } else {
             tokens.Literal(block[at++ % kBlock]);
         }
     }
-    std::vector<unsigned char> payload = {'R', 'Q', 0x01, 0x00};
-    for (std::uint32_t v : {std::uint32_t(tokens.Bytes().size()), std::uint32_t(size), std::uint32_t(0)})
-        for (int i = 0; i < 4; ++i) payload.push_back(static_cast<unsigned char>(v >> (8 * i)));
-    payload.insert(payload.end(), tokens.Bytes().begin(), tokens.Bytes().end());
-    return payload;
+    return MakePayload(tokens.Bytes(), std::int32_t(size));
 }
 
 int Usage()

@@ -13,7 +13,8 @@
 //   Decode/memcpy/NAME  memcpy of FILE's size, from one buffer to another.
 //   Walk/tokens/NAME    no decoder: only finds where each token of FILE's payload
 //                       starts, reading flag bytes and code bytes one after another
-//                       as every decoder must (all but its last 328 bytes).
+//                       as every decoder must (all but the last bytes, where a
+//                       group of the longest tokens could pass the end).
 //   Pack/optimal/NAME, Pack/fast/NAME, Pack/lz4hc/NAME, Pack/zlib9/NAME
 //                       packing FILE with each; the counter "packed" is the result's
 //                       size (our payload with its 16-byte header, the LZ4 block, the
@@ -27,8 +28,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,17 +35,9 @@
 
 #include "PayloadDecoder.h"
 #include "PayloadEncoder.h"
+#include "PayloadTestSupport.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error(path + ": cannot be read");
-    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // A read-only stream over bytes that someone else owns.
 class BytesIn : public TStream {
@@ -67,32 +58,6 @@ protected:
 private:
     const Bytes& bytes_;
     std::size_t position_ = 0;
-};
-
-// Takes every block and keeps nothing but a count; Check compares the blocks too.
-class BlockSink : public TStream {
-public:
-    explicit BlockSink(const Bytes* expected = nullptr) : expected_(expected) {}
-    std::int64_t Count() const { return count_; }
-    bool Matches() const { return matches_; }
-    std::int64_t Remaining() const override { return 0; }
-
-protected:
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
-    std::int64_t Write(const void* buffer, std::int64_t count) override
-    {
-        if (expected_ != nullptr)
-            matches_ = matches_ && std::size_t(count_ + count) <= expected_->size() &&
-                       std::memcmp(buffer, expected_->data() + count_, std::size_t(count)) == 0;
-        benchmark::DoNotOptimize(buffer);
-        count_ += count;
-        return count;
-    }
-
-private:
-    const Bytes* expected_;
-    std::int64_t count_ = 0;
-    bool matches_ = true;
 };
 
 struct Sample {
@@ -123,48 +88,39 @@ Bytes PackZlib9(const Bytes& data)
     return out;
 }
 
-// For a flag byte: its coded tokens' count, and the literals before each of them
-// and after the last (as the decoder's own table has them).
-struct Shapes {
-    std::uint64_t of[256];
-    Shapes()
-    {
-        for (unsigned flags = 0; flags < 256; ++flags) {
-            std::uint64_t v = 0;
-            unsigned coded = 0, literals = 0;
-            for (int bit = 7; bit >= 0; --bit) {
-                if ((flags >> bit & 1) == 0) {
-                    ++literals;
-                    continue;
-                }
-                v |= std::uint64_t(literals) << (4 * coded++);
-                literals = 0;
-            }
-            of[flags] = std::uint64_t(coded) << 60 | v | std::uint64_t(literals) << (4 * coded);
-        }
-    }
-};
-const Shapes kShapes;
-
 // Finds where every token of a payload starts and nothing else: one load of each
 // flag byte and code byte, each waiting for the one before. No decoder of the format
 // can take less; what Decode/ours adds to it is the copying.
 std::int64_t WalkTokens(const Bytes& payload)
 {
-    const unsigned char* s = payload.data() + 16;
-    const unsigned char* const end = payload.data() + payload.size() - 8 * 41;
+    const unsigned char* s = payload.data() + PayloadHeader::kSize;
+    const unsigned char* const end = payload.data() + payload.size() - kGroupTokens * kMaxTokenInput;
     std::int64_t coded = 0;
     while (s < end) {
-        std::uint64_t shape = kShapes.of[*s++];
+        std::uint64_t shape = kGroupShapes.of[*s++];
         for (unsigned n = unsigned(shape >> 60); n > 0; --n, shape >>= 4) {
             s += shape & 0xF;
-            const unsigned e = *s;
-            s += (e & 0x83) == 0x03 ? (e >> 2) + 10 : 1 + ((e >> 6) * 3 >> 2);
+            s += CodedTokenSize(*s);
             ++coded;
         }
         s += shape & 0xF;
     }
     return coded;
+}
+
+// Pack/WHO/NAME: packing the sample's file with pack, which returns the packed bytes.
+template <typename Pack>
+void RegisterPack(const std::string& who, const Sample& s, Pack pack)
+{
+    const auto size = std::int64_t(s.data.size());
+    benchmark::RegisterBenchmark(("Pack/" + who + "/" + s.name).c_str(),
+                                 [&s, size, pack](benchmark::State& state) {
+                                     std::size_t packed = 0;
+                                     for (auto _ : state) packed = pack(s.data).size();
+                                     state.SetBytesProcessed(state.iterations() * size);
+                                     state.counters["packed"] = double(packed);
+                                     state.counters["input"] = double(size);
+                                 });
 }
 
 void Register(const Sample& s)
@@ -174,7 +130,7 @@ void Register(const Sample& s)
     benchmark::RegisterBenchmark(("Decode/ours/" + s.name).c_str(), [&s, size](benchmark::State& state) {
         for (auto _ : state) {
             BytesIn in(s.payload);
-            BlockSink out;
+            CountingSink out;
             DecodePayload(in, out);
             benchmark::DoNotOptimize(out.Count());
         }
@@ -207,31 +163,10 @@ void Register(const Sample& s)
         state.SetBytesProcessed(state.iterations() * size);
     });
 
-    for (const PackMode mode : {PackMode::Optimal, PackMode::Fast}) {
-        const std::string label = mode == PackMode::Optimal ? "optimal" : "fast";
-        benchmark::RegisterBenchmark(("Pack/" + label + "/" + s.name).c_str(),
-                                     [&s, size, mode](benchmark::State& state) {
-                                         std::size_t packed = 0;
-                                         for (auto _ : state) packed = PackPayload(s.data, mode).size();
-                                         state.SetBytesProcessed(state.iterations() * size);
-                                         state.counters["packed"] = double(packed);
-                                         state.counters["input"] = double(size);
-                                     });
-    }
-    benchmark::RegisterBenchmark(("Pack/lz4hc/" + s.name).c_str(), [&s, size](benchmark::State& state) {
-        std::size_t packed = 0;
-        for (auto _ : state) packed = PackLz4Hc(s.data).size();
-        state.SetBytesProcessed(state.iterations() * size);
-        state.counters["packed"] = double(packed);
-        state.counters["input"] = double(size);
-    });
-    benchmark::RegisterBenchmark(("Pack/zlib9/" + s.name).c_str(), [&s, size](benchmark::State& state) {
-        std::size_t packed = 0;
-        for (auto _ : state) packed = PackZlib9(s.data).size();
-        state.SetBytesProcessed(state.iterations() * size);
-        state.counters["packed"] = double(packed);
-        state.counters["input"] = double(size);
-    });
+    RegisterPack("optimal", s, [](const Bytes& data) { return PackPayload(data, PackMode::Optimal); });
+    RegisterPack("fast", s, [](const Bytes& data) { return PackPayload(data, PackMode::Fast); });
+    RegisterPack("lz4hc", s, PackLz4Hc);
+    RegisterPack("zlib9", s, PackZlib9);
 }
 
 }  // namespace
@@ -251,11 +186,19 @@ int main(int argc, char** argv)
         const std::string path = argv[i];
         s->name = path.substr(path.find_last_of('/') + 1);
         s->data = ReadFile(path);
+        if (s->data.empty()) {
+            std::fprintf(stderr, "%s: cannot be read, or empty\n", path.c_str());
+            return 1;
+        }
         s->payload = PackPayload(s->data);
         s->lz4 = PackLz4Hc(s->data);
 
         BytesIn in(s->payload);
-        BlockSink out(&s->data);
+        const Bytes& data = s->data;
+        CountingSink out([&data](const unsigned char* bytes, std::int64_t at, std::int64_t count) {
+            return std::size_t(at + count) <= data.size() &&
+                   std::memcmp(bytes, data.data() + at, std::size_t(count)) == 0;
+        });
         DecodePayload(in, out);
         Bytes back(s->data.size());
         const int n =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "SysUtils.h"
 #include "Text.h"
@@ -24,7 +25,78 @@ bool IsReadOnly(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+// The temporary files of a replacement are named "rqx", four upper-case
+// hexadecimal digits and ".tmp" (rqx0000.tmp to rqxFFFF.tmp), always in that form,
+// so that what a run cut short leaves behind can be told from everything else.
+constexpr wchar_t kTemporaryPrefix[] = L"rqx";
+constexpr wchar_t kTemporaryExtension[] = L".tmp";
+constexpr wchar_t kHexDigits[] = L"0123456789ABCDEF";
+constexpr std::size_t kTemporaryDigits = 4;
+constexpr unsigned kTemporaryNames = 0x10000;
+
+std::wstring TemporaryName(unsigned number)
+{
+    std::wstring name = kTemporaryPrefix;
+    for (std::size_t i = kTemporaryDigits; i-- > 0;) name += kHexDigits[(number >> (4 * i)) & 0xF];
+    return name + kTemporaryExtension;
+}
+
+bool IsTemporaryName(const std::wstring& name)
+{
+    const std::wstring prefix = kTemporaryPrefix;
+    const std::wstring extension = kTemporaryExtension;
+    if (name.size() != prefix.size() + kTemporaryDigits + extension.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(prefix.size() + kTemporaryDigits, extension.size(), extension) != 0) return false;
+    for (std::size_t i = 0; i < kTemporaryDigits; ++i) {
+        if (std::wcschr(kHexDigits, name[prefix.size() + i]) == nullptr) return false;
+    }
+    return true;
+}
+
+using UniqueFind = UniqueHandle<HANDLE, &::FindClose, -1>;
+
+// Deletes the temporary files that replacements in the folder left when they were
+// cut short (the process killed, the machine switched off): plain files named as
+// replacements name theirs, and nothing else. A file that is still open, or
+// read-only, is left where it is.
+void RemoveLeftoverTemporaryFiles(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    const UniqueFind search(
+        FindFirstFileW((folder + kTemporaryPrefix + L"*" + kTemporaryExtension).c_str(), &found));
+    if (!search) return;
+    constexpr DWORD kNotOurs =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
+    do {
+        // The pattern also matches short names and other cases; the name itself decides.
+        if (!(found.dwFileAttributes & kNotOurs) && IsTemporaryName(found.cFileName))
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search.get(), &found));
+}
+
+// Creates a new, empty temporary file in the folder, under the first name that no
+// file there has, and gives its path; nothing when the folder takes no new file.
+std::optional<std::wstring> CreateTemporaryFile(const std::wstring& folder)
+{
+    for (unsigned number = 0; number < kTemporaryNames; ++number) {
+        const std::wstring path = folder + TemporaryName(number);
+        const UniqueFile file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return path;
+        const DWORD error = GetLastError();
+        // A file of that name (or one being deleted, which refuses access) takes the next name.
+        const bool taken =
+            error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+            (error == ERROR_ACCESS_DENIED && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+        if (!taken) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+BOOL(WINAPI* FlushFile)(HANDLE file) = &::FlushFileBuffers;
 
 TResourceStream::TResourceStream(const std::string& name)
 {
@@ -59,7 +131,7 @@ TFileStream::TFileStream(const std::string& fileName, [[maybe_unused]] TFileMode
 
 void TFileStream::Flush()
 {
-    if (!FlushFileBuffers(file_.get())) throw EWriteError(kWriteError);
+    if (!FlushFile(file_.get())) throw EWriteError(kWriteError);
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
@@ -87,13 +159,13 @@ TFileReplacement::TTemporaryFile::~TTemporaryFile()
 
 TFileReplacement::TFileReplacement(const std::string& target) : target_(target)
 {
-    std::string folder = FolderOf(target);
-    // A bare file name, or a drive letter alone, means the current folder there.
-    if (folder.empty() || folder.back() == ':') folder += '.';
-    wchar_t name[MAX_PATH];
-    if (GetTempFileNameW(ToWide(folder).c_str(), L"rqx", 0, name) == 0)
-        throw EFCreateError(Format(kCannotCreate, target_));
-    temporary_.Take(FromWide(name));
+    // Empty for a bare file name and "C:" for "C:name": a name joined to either
+    // lands in the current folder there, as the target does.
+    const std::wstring folder = ToWide(FolderOf(target));
+    RemoveLeftoverTemporaryFiles(folder);
+    const std::optional<std::wstring> temporary = CreateTemporaryFile(folder);
+    if (!temporary) throw EFCreateError(Format(kCannotCreate, target_));
+    temporary_.Take(FromWide(*temporary));
     try {
         file_.emplace(temporary_.Path(), fmCreate);
     } catch (const EFCreateError&) {

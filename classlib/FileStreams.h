@@ -54,16 +54,22 @@ private:
     UniqueFile file_;
 };
 
+// How a file stream makes what it wrote durable on disk: FlushFileBuffers. Only a
+// test puts anything else here, to be a disk whose flush fails.
+extern BOOL(WINAPI* FlushFile)(HANDLE file);
+
 // Deletes a file. Never raises: a file that is missing, read-only or in use is
 // simply left, and the result says whether it went.
 bool DeleteFile(const std::string& fileName);
 
 // Writes a new version of a file without putting the old one at risk. The new
-// bytes go to a temporary file in the target's folder; Commit flushes it to disk
-// and puts it in the target's place in one step. Until Commit succeeds the target
-// stays exactly as it was, and the temporary file is removed when the object goes.
-// Every failure to create or to replace names the target:
-// EFCreateError "ファイル <target> を作成できません".
+// bytes go to a temporary file in the target's folder, named rqx0000.tmp to
+// rqxFFFF.tmp; Commit flushes it to disk and puts it in the target's place in one
+// step. Until Commit succeeds the target stays exactly as it was, and the
+// temporary file is removed when the object goes. What a replacement cut short
+// by the end of its process left in the folder, files of exactly those names, is
+// removed before the new temporary file is made. Every failure to create or to
+// replace names the target: EFCreateError "ファイル <target> を作成できません".
 class TFileReplacement : public TStream {
 public:
     explicit TFileReplacement(const std::string& target);

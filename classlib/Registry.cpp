@@ -7,8 +7,17 @@
 
 TRegIniFile::TRegIniFile(const std::string& fileName)
 {
-    RegCreateKeyExW(HKEY_CURRENT_USER, ToWide(fileName).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                    KEY_ALL_ACCESS, nullptr, key_.put(), nullptr);
+    const std::wstring path = ToWide(fileName);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        key_.reset(key);
+        return;
+    }
+    // A key that exists but refuses full access is still the key to read below:
+    // reading needs no more than read access.
+    key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) key_.reset(key);
 }
 
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,

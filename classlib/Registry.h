@@ -9,8 +9,9 @@
 class TRegIniFile {
 public:
     // Opens HKEY_CURRENT_USER\<fileName> with full access, creating it when it is
-    // missing. Never raises: a key that can be neither opened nor created leaves
-    // the accessor working directly below HKEY_CURRENT_USER.
+    // missing; a key that the user may only read is opened for reading. Never
+    // raises: a key that can be neither opened nor created leaves the accessor
+    // working directly below HKEY_CURRENT_USER.
     explicit TRegIniFile(const std::string& fileName);
 
     // The text of the string value ident in the subkey section, opened for reading

@@ -24,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DecodePayload(in, out);
         // Success means the header was whole and the output is exactly as declared.
         Check(size >= PayloadHeader::kSize);
-        const std::int64_t unpacked =
-            std::int32_t(std::uint32_t(data[8]) | std::uint32_t(data[9]) << 8 |
-                         std::uint32_t(data[10]) << 16 | std::uint32_t(data[11]) << 24);
-        Check(std::int64_t(out.Bytes().size()) == unpacked);
+        Check(std::int64_t(out.Bytes().size()) == PayloadHeader::Parse(data).UnpackedSize);
     } catch (const Exception&) {
     }
     return 0;

@@ -4,56 +4,48 @@
 #include <cstring>
 #include <memory>
 
+// How the decoder works through a payload.
+//
+// It reads the header with one request and the whole token stream with a second,
+// into a buffer with kInputSlack zero bytes behind it. Output collects in a window
+// of kWindowSize bytes; whenever a token leaves kFlushThreshold bytes or more in it,
+// the first kFlushBlock bytes go out and the rest moves down. The output therefore
+// goes out as whole blocks, then one final write of what is left, and memory stays
+// at PackedSize + kInputSlack + kWindowSize however large the output is.
+//
+// Most of a payload goes through a fast path that decodes whole groups of eight
+// tokens with no bound checked between them, as long as no group can reach an end;
+// only each match's offset is checked there. Its copies move whole chunks, into the
+// room the window keeps above the threshold and out of the stream's slack. The
+// tokens near either end take the exact path, one token at a time with every check.
+// Both paths read the token forms from PayloadFormat.h.
+
 namespace {
-
-// The output grows in a window of this size and goes out in blocks from its start.
-constexpr std::int32_t kWindowSize = 0x300000;
-// Once a token leaves this many bytes or more in the window, the oldest block goes out.
-constexpr std::int32_t kFlushThreshold = 0x200000;
-// The size of one flushed block; the rest of the window moves down behind it.
-constexpr std::int32_t kFlushBlock = 0x100000;
-// Zeroed bytes behind the token stream: the flag byte that follows a completed
-// group of eight may be missing from a payload and is then read from here.
-constexpr std::int32_t kInputSlack = 256;
-// The farthest back a match can reach (a far match with e = 0xFF and f = 0xFF).
-constexpr std::int32_t kMaxOffset = 16384;
-// The most bytes one token produces (a far match with length code 0xFF).
-constexpr std::int32_t kMaxTokenOutput = 4096;
-// The most bytes one token takes from the stream (a literal run of 40 and its code).
-constexpr std::int32_t kMaxTokenInput = 1 + 40;
-
-// A fill below the threshold plus the longest token always fits in the window.
-static_assert(kFlushThreshold - 1 + kMaxTokenOutput <= kWindowSize);
-// A flush keeps at least kFlushThreshold - kFlushBlock bytes, more than any match
-// reaches back, so a match never needs a byte that has already gone out.
-static_assert(kFlushThreshold - kFlushBlock >= kMaxOffset);
-// After a flush the fill is below the threshold again: one flush per token is enough.
-static_assert(kFlushThreshold - kFlushBlock + kMaxTokenOutput < kFlushThreshold);
 
 // ---- The fast path ----
 //
 // Whole groups of eight tokens are decoded with no bound checked between their
 // tokens, for as long as the next group cannot reach an end: the stream holds a
 // whole group and the flag byte after it beyond the group's own flag byte ...
-constexpr std::int32_t kFastInput = 8 * kMaxTokenInput + 1;
+constexpr std::int32_t kFastInput = kGroupTokens * std::int32_t(kMaxTokenInput) + 1;
 // ... UnpackedSize leaves room for eight of the longest tokens, and the fill is
 // below the flush threshold. What is left to check is the offset of each match.
-constexpr std::int32_t kFastOutput = 8 * kMaxTokenOutput;
+constexpr std::int32_t kFastOutput = kGroupTokens * std::int32_t(kMaxTokenOutput);
 
 // Copies move whole chunks: eight literals at once, a match two chunks or more, a
 // literal run three. So a token writes up to kRunChunks * kChunk bytes past its
 // end; the next tokens overwrite them, and the window has room for them.
 constexpr std::int32_t kChunk = 16;
 constexpr std::int32_t kRunChunks = 3;
-static_assert(kRunChunks * kChunk >= kMaxTokenInput - 1 && kRunChunks >= 2);
+static_assert(kRunChunks * kChunk >= std::int32_t(kRunMaxLength) && kRunChunks >= 2);
 // The fill before a group is below the threshold, so the group and what its copies
 // write past it fit in the window; a flush after it leaves the fill below the
 // threshold again.
 static_assert(kFlushThreshold - 1 + kFastOutput + kRunChunks * kChunk <= kWindowSize);
 static_assert(kFlushThreshold - kFlushBlock + kFastOutput < kFlushThreshold);
-// A group reads at most kRunChunks * kChunk - 9 bytes past the stream bytes it
-// uses (a shortest run copied as three chunks); they lie in the stream or its slack.
-static_assert(kRunChunks * kChunk - 9 <= kInputSlack);
+// A group reads at most kRunChunks * kChunk - kRunMinLength bytes past the stream
+// bytes it uses (a shortest run copied in chunks); they lie in the stream or its slack.
+static_assert(kRunChunks * kChunk - std::int32_t(kRunMinLength) <= kInputSlack);
 
 void Copy8(unsigned char* to, const unsigned char* from)
 {
@@ -95,50 +87,12 @@ void CopyMatch(unsigned char* to, std::size_t offset, std::size_t length)
     for (std::size_t i = kChunk; i < length; i += kChunk) CopyChunk(to + i, to + i - step);
 }
 
-// How a match's code byte e and the two bytes after it, read as v = e f g, give
-// its offset and length, by e >> 6 (0 and 1: short, 2: near, 3: far). A far
-// match's length codes 0xFE and 0xFF come out as 257 and 258 here.
-struct MatchForm {
-    unsigned offsetShift, offsetMask, lengthShift, lengthMask, lengthBase;
-};
-constexpr MatchForm kForms[4] = {
-    {18, 0x1F, 16, 0x3, 2},   // short: 0ooooobb
-    {18, 0x1F, 16, 0x3, 2},   //
-    {12, 0x3FF, 8, 0xF, 3},   // near: 10oooooo oooobbbb
-    {8, 0x3FFF, 0, 0xFF, 3},  // far: 11oooooo oooooooo gggggggg
-};
-
-// For every flag byte, its group's shape: the count of coded tokens in bits 60 to
-// 63, and from the lowest bits up, four bits each, how many literals come before
-// each coded token and after the last. A group's loop count is then known when
-// its flag byte is, before any of its tokens.
-struct GroupTable {
-    std::uint64_t shape[256];
-    constexpr GroupTable() : shape()
-    {
-        for (unsigned flags = 0; flags < 256; ++flags) {
-            std::uint64_t v = 0;
-            unsigned coded = 0, literals = 0;
-            for (int bit = 7; bit >= 0; --bit) {
-                if ((flags >> bit & 1) == 0) {
-                    ++literals;
-                    continue;
-                }
-                v |= std::uint64_t(literals) << (4 * coded++);
-                literals = 0;
-            }
-            shape[flags] = std::uint64_t(coded) << 60 | v | std::uint64_t(literals) << (4 * coded);
-        }
-    }
-};
-constexpr GroupTable kGroups;
-
 // Decodes the group of eight tokens whose flag byte is flags from s into d, and
 // leaves both just behind it. The caller has made sure that it cannot reach an
 // end; it checks that no match reaches before out, the first byte ever produced.
 void DecodeGroup(unsigned flags, const unsigned char*& s, unsigned char*& d, const unsigned char* out)
 {
-    std::uint64_t shape = kGroups.shape[flags];
+    std::uint64_t shape = kGroupShapes.of[flags];
     for (unsigned coded = unsigned(shape >> 60); coded > 0; --coded) {
         // The literals before this coded token, eight bytes copied for all of them.
         const unsigned literals = shape & 0xF;
@@ -148,20 +102,19 @@ void DecodeGroup(unsigned flags, const unsigned char*& s, unsigned char*& d, con
         s += literals;
 
         const std::uint32_t e = s[0];
-        if ((e & 0x83) == 0x03) {  // literal run
-            const std::size_t length = (e >> 2) + 9;
+        if (IsLiteralRun(e)) {
+            const std::size_t length = RunLength(e);
             for (int i = 0; i < kRunChunks; ++i) CopyChunk(d + i * kChunk, s + 1 + i * kChunk);
             d += length;
             s += 1 + length;
             continue;
         }
         // No branch on the form: the forms come in no order that a branch predicts.
-        const std::uint32_t v = e << 16 | std::uint32_t(s[1]) << 8 | s[2];
-        const MatchForm& form = kForms[e >> 6];
-        const std::size_t offset = (v >> form.offsetShift & form.offsetMask) + 1;
-        std::size_t length = (v >> form.lengthShift & form.lengthMask) + form.lengthBase;
-        if (length > 256) length = (v & 0xFF) == 0xFF ? 4096 : 1024;
-        s += 1 + ((e >> 6) * 3 >> 2);  // 1, 1, 2, 3 bytes
+        const MatchForm& form = kMatchForms[e >> 6];
+        const std::uint32_t v = MatchCode(s);
+        const std::size_t offset = form.Offset(v);
+        const std::size_t length = form.Length(v);
+        s += MatchSize(e);
         // Before any flush, out holds the first byte produced; after one, the window
         // holds more than the farthest reach.
         if (offset > std::size_t(d - out)) throw EPayloadError();
@@ -173,27 +126,7 @@ void DecodeGroup(unsigned flags, const unsigned char*& s, unsigned char*& d, con
     s += shape & 0xF;
 }
 
-std::int32_t ReadLE32(const unsigned char* p)
-{
-    const std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                            std::uint32_t(p[3]) << 24;
-    return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
-
-PayloadHeader PayloadHeader::Parse(const unsigned char (&bytes)[kSize])
-{
-    PayloadHeader header{};
-    header.Signature[0] = bytes[0];
-    header.Signature[1] = bytes[1];
-    header.Byte2 = bytes[2];
-    header.Byte3 = bytes[3];
-    header.PackedSize = ReadLE32(bytes + 4);
-    header.UnpackedSize = ReadLE32(bytes + 8);
-    header.Reserved = static_cast<std::uint32_t>(ReadLE32(bytes + 12));
-    return header;
-}
 
 EPayloadError::EPayloadError() : Exception("アップデートデータが壊れています") {}
 
@@ -256,33 +189,27 @@ void DecodePayload(TStream& input, TStream& output)
         }
 
         // One token at a time, near the ends.
-        std::int32_t length;
+        std::int32_t length = 1;
         need(1);
         if ((flags & 0x80) == 0) {  // literal
             out[fill] = src[pos++];
-            length = 1;
         } else {
-            const unsigned e = src[pos++];
+            // The two bytes after the code byte lie in the stream or its slack, so a
+            // match's code is read before its size is checked.
+            const unsigned e = src[pos];
             std::int32_t offset = 0;
-            if (e < 0x80 && (e & 3) == 3) {  // literal run of 9 to 40 bytes
-                length = std::int32_t(e >> 2) + 9;
-                need(length);
-            } else if (e < 0x80) {  // short match
-                offset = std::int32_t(e >> 2) + 1;
-                length = std::int32_t(e & 3) + 2;
+            std::int64_t size;
+            if (IsLiteralRun(e)) {
+                length = std::int32_t(RunLength(e));
+                size = 1 + length;
             } else {
-                need(1);
-                const unsigned f = src[pos++];
-                if ((e & 0x40) == 0) {  // near match
-                    offset = std::int32_t((e & 0x3F) << 4 | f >> 4) + 1;
-                    length = std::int32_t(f & 0x0F) + 3;
-                } else {  // far match
-                    need(1);
-                    const unsigned g = src[pos++];
-                    offset = std::int32_t((e & 0x3F) << 8 | f) + 1;
-                    length = g == 0xFF ? 4096 : g == 0xFE ? 1024 : g == 0xFD ? 256 : std::int32_t(g) + 3;
-                }
+                const MatchForm& form = kMatchForms[e >> 6];
+                const std::uint32_t v = MatchCode(src + pos);
+                offset = std::int32_t(form.Offset(v));
+                length = std::int32_t(form.Length(v));
+                size = std::int64_t(MatchSize(e));
             }
+            need(size);
             // No token may produce more than the header declares, and no match may
             // reach before the first byte produced; while that holds, the source
             // lies inside the window.
@@ -290,17 +217,17 @@ void DecodePayload(TStream& input, TStream& output)
 
             unsigned char* const dst = out + fill;
             if (offset == 0) {
-                std::memcpy(dst, src + pos, std::size_t(length));
-                pos += length;
+                std::memcpy(dst, src + pos + 1, std::size_t(length));
             } else {
                 CopyMatch(dst, std::size_t(offset), std::size_t(length));
             }
+            pos += size;
         }
         fill += length;
         produced += length;
 
         flags = (flags << 1) & 0xFF;
-        if (++tokens == 8) {
+        if (++tokens == kGroupTokens) {
             // After the eighth token of every group, the last one included; at the
             // very end of the stream this byte comes from the slack and is never used.
             flags = src[pos++];

@@ -1,23 +1,8 @@
-// The payload format: a 16-byte header and a flag-byte LZ77 token stream.
-// docs/payload-format.md describes it in full.
+// Decodes payloads: the format is in PayloadFormat.h and docs/payload-format.md.
 #pragma once
 
-#include <cstdint>
-
 #include "Classes.h"
-
-// The header at the start of every payload; multi-byte fields little-endian.
-struct PayloadHeader {
-    unsigned char Signature[2];  // two ASCII letters, not checked
-    unsigned char Byte2;         // not checked
-    unsigned char Byte3;         // not checked
-    std::int32_t PackedSize;     // bytes of token stream after the header
-    std::int32_t UnpackedSize;   // bytes the token stream produces
-    std::uint32_t Reserved;      // zero, not checked
-
-    static constexpr int kSize = 16;
-    static PayloadHeader Parse(const unsigned char (&bytes)[kSize]);
-};
+#include "PayloadFormat.h"
 
 // A payload whose header or token stream is inconsistent. The decoder trusts
 // nothing past the header: it stops with this error before any read or write

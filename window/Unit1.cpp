@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "Dialogs.h"
+#include "FileStreams.h"
+#include "PayloadDecoder.h"
 #include "Registry.h"
 #include "Screen.h"
 #include "UpdateFiles.h"
@@ -60,13 +62,14 @@ void TForm1::FormShow(TObject*)
 
 void TForm1::Button1Click(TObject*)
 {
-    DeleteIndexFile(InstallDir);
+    DeleteFile(JoinPath(InstallDir, "md_scr2.mbl"));
     Button1->SetEnabled(false);
     Button3->SetEnabled(false);
     // Lets the buttons be drawn disabled before the long work; the only other
     // point where messages are handled is the completion dialog.
     Application->ProcessMessages();
-    ReplaceGameFiles(InstallDir);
+    ExtractResource("SCR2", JoinPath(InstallDir, "md_scr2.med"));
+    ExtractResource("TXT", JoinPath(InstallDir, "readme.txt"));
     MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
     Close();
 }
@@ -106,6 +109,10 @@ void TForm1::CheckInstallDir()
 
 bool TForm1::ExtractResource(std::string name, std::string path)
 {
-    ExtractPayload(name, path);
+    // The resource first: a payload that is missing never touches the target.
+    TResourceStream payload(name);
+    TFileReplacement file(path);
+    DecodePayload(payload, file);
+    file.Commit();
     return true;
 }

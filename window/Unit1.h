@@ -26,7 +26,10 @@ public:
     void FormCreate(TObject* sender);
     // Paints the banner, then ends the program if the game is not installed.
     void FormShow(TObject* sender);
-    // The update run.
+    // The update run: deletes md_scr2.mbl, disables both buttons, lets waiting
+    // messages through once, writes md_scr2.med and then readme.txt from their
+    // payloads, reports completion and closes the window. The first failure
+    // stops it, with both buttons left disabled.
     void Button1Click(TObject* sender);
     // Closes the window, which ends the program.
     void Button3Click(TObject* sender);
@@ -41,7 +44,12 @@ public:
     // When InstallDir is empty, tells the player that the game is not installed
     // and closes the window.
     void CheckInstallDir();
-    // Writes the decoded payload of the named resource to path; see ExtractPayload.
+    // Writes the decoded payload of the named resource to path, replacing the file
+    // there only once the new one is complete on disk (see TFileReplacement): any
+    // failure leaves the old file as it was and no temporary file behind. Raises
+    // EResNotFound for a missing resource (before any file is touched),
+    // EFCreateError naming path when the file cannot be created or replaced,
+    // EWriteError when it cannot be written or flushed, and the decoder's errors.
     // Uses nothing of the window; returns true whenever it returns.
     static bool ExtractResource(std::string name, std::string path);
 

@@ -119,6 +119,46 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
+void TApplication::MinimizeUntilRestored(TForm* form, int showCommand)
+{
+    shownOnRestore_ = form;
+    ShowWindow(Handle(), showCommand);
+}
+
+void TApplication::Restore()
+{
+    TForm* const form = shownOnRestore_;
+    shownOnRestore_ = nullptr;
+    ShowWindow(Handle(), SW_HIDE);
+    if (form != nullptr) form->Show(SW_SHOWNORMAL);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // No C++ exception may unwind through the system's code that called us.
+    try {
+        switch (message) {
+            case WM_QUERYOPEN:
+                // The player restores the application (from the taskbar, say): once
+                // this window is restored, the form it stood for is shown in its place.
+                if (Application->shownOnRestore_ != nullptr) PostMessageW(window, kRestoreMessage, 0, 0);
+                return TRUE;
+            case kRestoreMessage:
+                Application->Restore();
+                return 0;
+            case WM_CLOSE:
+                // Closing the minimised application closes its main form; this
+                // window, the owner of every box, stays.
+                if (Application->mainForm_ != nullptr) Application->mainForm_->Close();
+                return 0;
+        }
+    } catch (...) {
+        Application->HandleException(Application);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags)
 {
     const std::wstring wideText = ToWide(text);
@@ -141,8 +181,10 @@ HWND TApplication::Handle()
         static const ATOM registered = [] {
             WNDCLASSEXW windowClass{};
             windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &DefWindowProcW;
+            windowClass.lpfnWndProc = &TApplication::WindowProc;
             windowClass.hInstance = GetModuleHandleW(nullptr);
+            // What the taskbar shows while the application stands minimised.
+            windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
             windowClass.lpszClassName = kApplicationClass;
             return RegisterClassExW(&windowClass);
         }();

@@ -78,12 +78,22 @@ public:
     HWND Handle();
 
 private:
+    // Sent to the hidden window to show the form it stood for.
+    static constexpr UINT kRestoreMessage = WM_APP;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void FormCreated(TForm* form);
+    // Shows the hidden window as showCommand minimises it, on the taskbar in the
+    // place of form, which it shows when restored.
+    void MinimizeUntilRestored(TForm* form, int showCommand);
+    // Hides the hidden window again and shows the form it stood for.
+    void Restore();
     // Handles one message taken from the queue.
     void Dispatch(MSG& message);
 
     UniqueWindow handle_;
     TForm* mainForm_ = nullptr;
+    TForm* shownOnRestore_ = nullptr;
     bool terminated_ = false;
 
     friend class TForm;

@@ -25,6 +25,7 @@ TForm::~TForm()
     // The controls' windows go before the form's, which would take them along.
     DestroyComponents();
     if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
+    if (Application->shownOnRestore_ == this) Application->shownOnRestore_ = nullptr;
 }
 
 void TForm::Show(int showCommand)
@@ -32,10 +33,10 @@ void TForm::Show(int showCommand)
     const HWND window = Handle();
     if (!IsWindowVisible(window)) {
         if (Minimises(showCommand)) {
-            showPending_ = true;
-        } else {
-            RunOnShow();
+            Application->MinimizeUntilRestored(this, showCommand);
+            return;
         }
+        RunOnShow();
     }
     ShowWindow(window, showCommand);
 }
@@ -229,10 +230,6 @@ void TForm::OnSize(HWND window, UINT state)
 {
     if (state == SIZE_MINIMIZED) return;
     UpdateScrollBars(window);
-    if (showPending_) {
-        showPending_ = false;
-        RunOnShow();
-    }
 }
 
 void TForm::OnActivate(HWND window, WORD state, bool minimized)

@@ -29,8 +29,10 @@ public:
 
     // Shows the window, as ShowWindow does with showCommand. OnShow runs first,
     // while the window is still hidden, and an exception from it is shown by the
-    // application, the window then being shown all the same. A window shown
-    // minimised runs OnShow when it is first restored.
+    // application, the window then being shown all the same. A hidden window
+    // asked to show minimised stays hidden: the application stands minimised on
+    // the taskbar in its place, and the window is first shown, OnShow again
+    // running while it is hidden, when the player restores the application.
     void Show(int showCommand = SW_SHOWNORMAL);
 
     // Closes the window. Closing the application's main form ends the
@@ -84,7 +86,6 @@ private:
     POINT scroll_{0, 0};
     bool updatingScrollBars_ = false;
     HWND focused_ = nullptr;  // the control that had the focus when the window was last left
-    bool showPending_ = false;
 
     friend class TControl;
     friend class TApplication;

@@ -3,10 +3,14 @@
 #include <stdexcept>
 #include <thread>
 
-Player::Player(const std::wstring& program)
+Player::Player(const std::wstring& program, std::optional<WORD> showCommand)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    if (showCommand) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *showCommand;
+    }
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process_))
@@ -35,30 +39,42 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 namespace {
-
 struct WindowSearch {
-    DWORD pid;
+    DWORD processId;
     std::vector<HWND> found;
 };
 
-// A window procedure's calling convention is the system's (stdcall on 32-bit
-// Windows), which a lambda does not have: a function of its own.
-BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM param)
+BOOL CALLBACK AddWindowOfProcess(HWND window, LPARAM search)
 {
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == search->pid && IsWindowVisible(window)) search->found.push_back(window);
+    auto& s = *reinterpret_cast<WindowSearch*>(search);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == s.processId) s.found.push_back(window);
     return TRUE;
 }
 
+// Every top-level window of the process, hidden ones too.
+std::vector<HWND> AllWindows(DWORD processId)
+{
+    WindowSearch search{processId, {}};
+    EnumWindows(&AddWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 }  // namespace
 
 std::vector<HWND> Player::Windows() const
 {
-    WindowSearch search{process_.dwProcessId, {}};
-    EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> visible;
+    for (HWND window : AllWindows(process_.dwProcessId))
+        if (IsWindowVisible(window)) visible.push_back(window);
+    return visible;
+}
+
+HWND Player::WindowTitled(const std::wstring& title) const
+{
+    for (HWND window : AllWindows(process_.dwProcessId))
+        if (ClassName(window) != L"#32770" && Text(window) == title) return window;
+    return nullptr;
 }
 
 HWND Player::WaitForWindow(const std::wstring& title, std::chrono::milliseconds timeout) const
@@ -124,17 +140,91 @@ std::wstring MessageBoxText(HWND box)
     return Text(GetDlgItem(box, kMessageBoxText));
 }
 
-bool MessageBoxHasIcon(HWND box)
+namespace {
+// The control that shows a message box's icon: a visible static control with the
+// icon style that holds an icon; its identifier differs between systems.
+HWND IconControl(HWND box)
 {
-    // The icon is a visible static control with the icon style; its identifier
-    // differs between systems.
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
         if (ClassName(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
             SendMessageW(child, STM_GETICON, 0, 0) != 0)
-            return true;
+            return child;
     }
-    return false;
+    return nullptr;
+}
+
+// A 32-bit top-down bitmap of width x height pixels, and a drawing context on it.
+struct Picture {
+    Picture(int width, int height) : pixels(std::size_t(width) * std::size_t(height))
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous = SelectObject(dc, bitmap);
+    }
+    ~Picture()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // The pixels as they are now, as 0x00RRGGBB.
+    const std::vector<DWORD>& Pixels()
+    {
+        GdiFlush();
+        const auto* values = static_cast<const DWORD*>(bits);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = values[i] & 0xFFFFFF;
+        return pixels;
+    }
+
+    std::vector<DWORD> pixels;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    void* bits = nullptr;
+};
+}  // namespace
+
+bool MessageBoxHasIcon(HWND box)
+{
+    return IconControl(box) != nullptr;
+}
+
+bool MessageBoxShowsIcon(HWND box, LPCSTR id)
+{
+    const HWND control = IconControl(box);
+    if (control == nullptr) return false;
+    RECT r{};
+    GetWindowRect(control, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+    // The X server shows the box a moment after it is visible to Windows.
+    return WaitUntil(
+        [&] {
+            Picture shown(width, height);
+            HDC screen = GetDC(nullptr);
+            BitBlt(shown.dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+            const std::vector<DWORD> onScreen = shown.Pixels();
+            // The icon's corner is transparent: it shows the box's background.
+            const DWORD background = onScreen[0];
+            Picture expected(width, height);
+            HBRUSH brush =
+                CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+            const RECT all{0, 0, width, height};
+            FillRect(expected.dc, &all, brush);
+            DeleteObject(brush);
+            DrawIconEx(expected.dc, 0, 0, LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(id)), width, height, 0,
+                       nullptr, DI_NORMAL);
+            return expected.Pixels() == onScreen;
+        },
+        3s);
 }
 
 COLORREF ScreenPixel(HWND window, int x, int y)

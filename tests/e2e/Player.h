@@ -19,8 +19,10 @@ constexpr std::chrono::milliseconds kStepTimeout = 20s;
 
 class Player {
 public:
-    // Starts the program; it inherits this process's environment, the locale included.
-    explicit Player(const std::wstring& program);
+    // Starts the program; it inherits this process's environment, the locale
+    // included. With a show command, the program is asked to show its first
+    // window that way, as a shortcut set to "minimised" or `start /min` asks.
+    explicit Player(const std::wstring& program, std::optional<WORD> showCommand = std::nullopt);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -35,6 +37,8 @@ public:
     HWND WaitForMessageBox(std::chrono::milliseconds timeout = kStepTimeout) const;
     // Every visible top-level window of the program.
     std::vector<HWND> Windows() const;
+    // The program's top-level window whose caption is title, visible or not, or nullptr.
+    HWND WindowTitled(const std::wstring& title) const;
 
     // The exit code once the program has ended, or nothing when it is still running at the timeout.
     std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = kStepTimeout) const;
@@ -51,6 +55,10 @@ HWND FindButton(HWND parent, const std::wstring& caption);
 std::wstring MessageBoxText(HWND box);
 // Whether a message box shows an icon.
 bool MessageBoxHasIcon(HWND box);
+// Whether the icon a message box shows on screen is the system's icon id (IDI_ERROR,
+// say): its pixels against that icon drawn here on the same background. Icon
+// handles of another process cannot be looked into, so the picture decides.
+bool MessageBoxShowsIcon(HWND box, LPCSTR id);
 
 // The colour the screen shows at a point of a window's client area.
 COLORREF ScreenPixel(HWND window, int x, int y);

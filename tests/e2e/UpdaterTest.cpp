@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include "PayloadDecoder.h"
 #include "Player.h"
 
 namespace {
@@ -73,14 +73,12 @@ std::set<std::wstring> FileNames(const std::wstring& folder)
     return names;
 }
 
-// The bytes a payload in resources/ decodes to: what the updater must write.
-std::string Decoded(const char* payload)
+// What the updater must write: the file a payload in resources/ was packed from,
+// an oracle that owes nothing to the decoder.
+std::string SourceOf(const char* name)
 {
-    std::ifstream in(std::string(RQX_SOURCE_DIR) + "/resources/" + payload, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TMemoryStream input(bytes), output;
-    DecodePayload(input, output);
-    return std::string(output.Bytes().begin(), output.Bytes().end());
+    std::ifstream in(std::string(RQX_SOURCE_DIR) + "/resources/payload-src/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void SetGameDir(DWORD type, const void* data, DWORD size)
@@ -113,6 +111,16 @@ const std::string kOldReadme = "old readme";
 // A game installed in a fresh folder with a Japanese name, old files in it,
 // and the registry pointing at it with a final backslash.
 class Installation : public ::testing::Test {
+public:
+    std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
+
+    // Puts the old installation in another folder instead.
+    void MoveTo(const std::wstring& folder)
+    {
+        folder_ = folder;
+        Reset();
+    }
+
 protected:
     void SetUp() override
     {
@@ -120,8 +128,10 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::wstring(temp) + L"rqx-e2e-" +
-                  std::wstring(test->name(), test->name() + strlen(test->name())) + L"\\ミルカナード";
+        // A folder of the test's own; a table's test name has a "/" in it.
+        std::wstring name(test->name(), test->name() + strlen(test->name()));
+        std::replace(name.begin(), name.end(), L'/', L'-');
+        folder_ = std::wstring(temp) + L"rqx-e2e-" + name + L"\\ミルカナード";
         Reset();
         program_ = FromUnixPath(RQX_UPDATER);
     }
@@ -152,8 +162,6 @@ protected:
         CreateDirectoryW(path.c_str(), nullptr);
     }
 
-    std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
-
     void ExpectUntouched() const
     {
         EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
@@ -164,8 +172,8 @@ protected:
     void ExpectUpdated() const
     {
         EXPECT_FALSE(Exists(Path(L"md_scr2.mbl")));
-        EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), Decoded("md_scr2.med.payload"));
-        EXPECT_EQ(ReadAll(Path(L"readme.txt")), Decoded("readme.txt.payload"));
+        EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), SourceOf("md_scr2.med"));
+        EXPECT_EQ(ReadAll(Path(L"readme.txt")), SourceOf("readme.txt"));
         EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
     }
 
@@ -199,7 +207,7 @@ protected:
         ASSERT_NE(box, nullptr) << "no error box";
         EXPECT_NE(MessageBoxText(box).find(what), std::wstring::npos)
             << "box text does not name " << ToUtf8(what);
-        EXPECT_TRUE(MessageBoxHasIcon(box));
+        EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
         Dismiss(player, box);
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
@@ -240,7 +248,7 @@ TEST_F(Installation, EnterOnTheStartButtonUpdatesAndReportsCompletion)
     ASSERT_NE(box, nullptr) << "no completion box";
     EXPECT_EQ(Text(box), L"情報");
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
-    EXPECT_TRUE(MessageBoxHasIcon(box));
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
     PressKey(player.ThreadId(), VK_RETURN);
@@ -301,7 +309,7 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(Text(error), L"Rqx_patch");
         EXPECT_EQ(MessageBoxText(error), L"'GameDir' のデータ型が不正です.");
-        EXPECT_TRUE(MessageBoxHasIcon(error));
+        EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
         Dismiss(player, error);
         HWND box = player.WaitForMessageBox();
         ASSERT_NE(box, nullptr);
@@ -310,6 +318,86 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     }
     DeleteFileW(copy.c_str());
+}
+
+// The window the program stands minimised in (on the taskbar), once it is there.
+HWND WaitForMinimisedWindow(const Player& player)
+{
+    HWND minimised = nullptr;
+    WaitUntil([&] {
+        for (HWND w : player.Windows())
+            if (IsIconic(w)) minimised = w;
+        return minimised != nullptr;
+    });
+    return minimised;
+}
+
+TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWithNoWindowVisible)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
+    Player player(program_, SW_SHOWMINNOACTIVE);
+    const HWND minimised = WaitForMinimisedWindow(player);
+    ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
+    // Nothing comes up until the player restores the program.
+    EXPECT_EQ(player.WaitForMessageBox(1500ms), nullptr);
+    const HWND window = player.WindowTitled(kWindowTitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    // The taskbar's restore.
+    PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box), L"中止");
+    EXPECT_EQ(MessageBoxText(box), kNotInstalled);
+    // The box is all there is to see: the main window has not come up.
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
+    Dismiss(player, box);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
+TEST_F(Installation, StartedMinimisedShowsTheWindowWhenRestored)
+{
+    Player player(program_, SW_SHOWMINNOACTIVE);
+    const HWND minimised = WaitForMinimisedWindow(player);
+    ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
+    PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
+    HWND window = OpenWindow(player);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(player.WaitForMessageBox(500ms), nullptr);
+    PressCloseBox(window);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
+TEST_F(Installation, AnExceptionWhileTheWindowIsMadeShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
+{
+    // The real WinMain, with a window description that has lost its exit button.
+    Player player(FromUnixPath(RQX_DAMAGED_FORM_UPDATER));
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(Text(box), L"updater_damaged_form");
+    EXPECT_EQ(MessageBoxText(box), L"フォーム記述 TFORM1 に部品 Button3 がありません.");
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR)) << "not the error icon";
+    EXPECT_FALSE(MessageBoxShowsIcon(box, IDI_INFORMATION));
+    // No window was shown.
+    EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
+
+    // The guard is held while the box is up ...
+    HANDLE guard = OpenMutexW(SYNCHRONIZE, FALSE, L"RQX_SETUP");
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_TIMEOUT));
+    Dismiss(player, box);
+    // ... and after the one box the program ends with 0, having released the
+    // guard: a mutex whose owner ended without releasing it comes abandoned.
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_OBJECT_0));
+    ReleaseMutex(guard);
+    CloseHandle(guard);
+    ExpectUntouched();
 }
 
 TEST_F(Installation, SecondInstanceEndsAtOnceWithCodeOne)
@@ -343,78 +431,80 @@ TEST_F(Installation, SecondInstanceIsRefusedWhileTheFirstShowsItsNotInstalledBox
     EXPECT_EQ(first.WaitForExit(), std::optional<DWORD>(0));
 }
 
-TEST_F(Installation, ReadOnlyGameDataStopsTheRunAndKeepsTheOldFile)
-{
-    SetFileAttributesW(Path(L"md_scr2.med").c_str(), FILE_ATTRIBUTE_READONLY);
-    Player player(program_);
-    HWND window = OpenWindow(player);
-    ASSERT_NE(window, nullptr);
-    Click(FindButton(window, kStartCaption));
-    ExpectFailedRunNaming(player, window, Path(L"md_scr2.med"));
-    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
-    EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
-    EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
-}
+// What stops a run part-way, and what the player must find afterwards.
+struct Obstacle {
+    const char* name;
+    // Puts the obstacle in the installation's way and returns what the error box
+    // must name; nothing when the obstacle cannot be had on this machine.
+    std::optional<std::wstring> (*place)(Installation& installation, HANDLE& held);
+    bool gameDataReplaced;  // the run stopped at readme.txt, after md_scr2.med was complete
+    bool indexKept;         // the run never reached the installation's folder
+};
 
-TEST_F(Installation, GameDataHeldOpenByAnotherProgramStopsTheRunAndKeepsTheOldFile)
-{
-    HANDLE held =
-        CreateFileW(Path(L"md_scr2.med").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    Player player(program_);
-    HWND window = OpenWindow(player);
-    ASSERT_NE(window, nullptr);
-    Click(FindButton(window, kStartCaption));
-    ExpectFailedRunNaming(player, window, Path(L"md_scr2.med"));
-    CloseHandle(held);
-    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
-    EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
-    EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
-}
+class FailedRun : public Installation, public ::testing::WithParamInterface<Obstacle> {
+public:
+    static std::optional<std::wstring> ReadOnly(Installation& at, const wchar_t* name)
+    {
+        SetFileAttributesW(at.Path(name).c_str(), FILE_ATTRIBUTE_READONLY);
+        return at.Path(name);
+    }
+};
 
-TEST_F(Installation, MissingFolderStopsTheRunNamingTheGameDataPath)
-{
-    const std::wstring gone = folder_ + L"\\消えたフォルダ\\";
-    SetGameDir(gone);
-    Player player(program_);
-    HWND window = OpenWindow(player);
-    ASSERT_NE(window, nullptr);
-    Click(FindButton(window, kStartCaption));
-    ExpectFailedRunNaming(player, window, gone + L"md_scr2.med");
-    EXPECT_FALSE(Exists(gone));
-    ExpectUntouched();
-}
-
-TEST_F(Installation, FullDiskStopsTheRunWithoutLosingTheOldFile)
-{
-    // A file system too small for the new game data, made for this test by ctest.
-    const char* disk = std::getenv("RQX_SMALL_DISK");
-    if (disk == nullptr || !Exists(FromUnixPath(disk)))
-        GTEST_SKIP() << "no small file system was mounted for this test";
-    folder_ = FromUnixPath(disk);
-    Reset();
-    Player player(program_);
-    HWND window = OpenWindow(player);
-    ASSERT_NE(window, nullptr);
-    Click(FindButton(window, kStartCaption));
+const Obstacle kObstacles[] = {
+    {"ReadOnlyGameData", [](Installation& at, HANDLE&) { return FailedRun::ReadOnly(at, L"md_scr2.med"); },
+     false, false},
+    {"GameDataHeldOpenByAnotherProgram",
+     [](Installation& at, HANDLE& held) -> std::optional<std::wstring> {
+         held = CreateFileW(at.Path(L"md_scr2.med").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+         EXPECT_NE(held, INVALID_HANDLE_VALUE);
+         return at.Path(L"md_scr2.med");
+     },
+     false, false},
+    {"MissingFolder",
+     [](Installation& at, HANDLE&) -> std::optional<std::wstring> {
+         SetGameDir(at.Path(L"消えたフォルダ\\"));
+         return at.Path(L"消えたフォルダ\\md_scr2.med");
+     },
+     false, true},
     // The write fails part-way; the stream's own error says so, without a path.
-    ExpectFailedRunNaming(player, window, L"ストリームへの書き込みエラー.");
-    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
-    EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
-    EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
-}
+    {"FullDisk",
+     [](Installation& at, HANDLE&) -> std::optional<std::wstring> {
+         // A file system too small for the new game data, made for this test by ctest.
+         const char* disk = std::getenv("RQX_SMALL_DISK");
+         if (disk == nullptr || !Exists(FromUnixPath(disk))) return std::nullopt;
+         at.MoveTo(FromUnixPath(disk));
+         return L"ストリームへの書き込みエラー.";
+     },
+     false, false},
+    {"ReadOnlyReadme", [](Installation& at, HANDLE&) { return FailedRun::ReadOnly(at, L"readme.txt"); }, true,
+     false},
+};
 
-TEST_F(Installation, ReadOnlyReadmeStopsAfterTheGameDataIsReplaced)
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRun, ::testing::ValuesIn(kObstacles),
+                         [](const ::testing::TestParamInfo<Obstacle>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(FailedRun, StopsNamingTheObstacleAndLosesNoFile)
 {
-    SetFileAttributesW(Path(L"readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const auto named = GetParam().place(*this, held);
+    if (!named) GTEST_SKIP() << "no small file system was mounted for this test";
     Player player(program_);
     HWND window = OpenWindow(player);
     ASSERT_NE(window, nullptr);
     Click(FindButton(window, kStartCaption));
-    ExpectFailedRunNaming(player, window, Path(L"readme.txt"));
-    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), Decoded("md_scr2.med.payload"));
+    ExpectFailedRunNaming(player, window, *named);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), GetParam().gameDataReplaced ? SourceOf("md_scr2.med") : kOldMed);
     EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
-    EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
+    if (GetParam().indexKept)
+        ExpectUntouched();
+    else
+        EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
+    EXPECT_FALSE(Exists(Path(L"消えたフォルダ")));
 }
 
 TEST_F(Installation, FolderWithoutFinalBackslashStillGetsTheFilesInside)

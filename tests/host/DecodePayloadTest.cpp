@@ -24,11 +24,9 @@ Bytes Distinct(std::size_t n, unsigned seed = 1)
 TokenStream& PutLiterals(TokenStream& tokens, const Bytes& bytes)
 {
     std::size_t i = 0;
-    for (; bytes.size() - i >= 40; i += 40) {
-        Bytes run = {0x7F};
-        run.insert(run.end(), bytes.begin() + std::ptrdiff_t(i), bytes.begin() + std::ptrdiff_t(i + 40));
-        tokens.Coded(run);
-    }
+    for (; bytes.size() - i >= kRunMaxLength; i += kRunMaxLength)
+        tokens.Run(
+            Bytes(bytes.begin() + std::ptrdiff_t(i), bytes.begin() + std::ptrdiff_t(i + kRunMaxLength)));
     for (; i < bytes.size(); ++i) tokens.Literal(bytes[i]);
     return tokens;
 }
@@ -50,18 +48,12 @@ struct Periodic {
     {
         pattern = Distinct(period);
         PutLiterals(tokens, pattern);
-        const auto o = static_cast<unsigned>(period - 1);
-        const unsigned char e = static_cast<unsigned char>(0xC0 | o >> 8), f = static_cast<unsigned char>(o);
         std::int64_t at = std::int64_t(period);
-        for (std::int64_t left = total - at; left > 0; left = total - at) {
-            const std::int64_t length = left >= 4096 ? 4096 : left >= 1024 ? 1024 : left >= 256 ? 256 : left;
-            if (length >= 3) {
-                const unsigned char g = length == 4096   ? 0xFF
-                                        : length == 1024 ? 0xFE
-                                        : length == 256  ? 0xFD
-                                                         : static_cast<unsigned char>(length - 3);
-                tokens.Coded({e, f, g});
-                at += length;
+        while (at < total) {
+            const std::size_t length = LongestFarLength(std::size_t(total - at));
+            if (length >= kFarMatch.minLength) {
+                tokens.Match(kFarMatch, period, length);
+                at += std::int64_t(length);
             } else {
                 tokens.Literal(At(at++));
             }
@@ -79,30 +71,6 @@ struct Periodic {
     TokenStream tokens;  // kept for a test that adds more
 };
 
-// An output that keeps no bytes: it counts them and compares them with a pattern.
-class PatternSink : public TStream {
-public:
-    explicit PatternSink(const Bytes& pattern) : pattern_(pattern) {}
-    std::int64_t Count() const { return count_; }
-    bool Matches() const { return matches_; }
-    std::int64_t Remaining() const override { return 0; }
-
-protected:
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
-    std::int64_t Write(const void* buffer, std::int64_t count) override
-    {
-        const auto* bytes = static_cast<const unsigned char*>(buffer);
-        for (std::int64_t i = 0; i < count; ++i, ++count_)
-            matches_ = matches_ && bytes[i] == pattern_[std::size_t(count_) % pattern_.size()];
-        return count;
-    }
-
-private:
-    const Bytes& pattern_;
-    std::int64_t count_ = 0;
-    bool matches_ = true;
-};
-
 // A stream of n literals, then more bytes, for damage at a group's edge.
 Bytes Literals(int n, Bytes then = {})
 {
@@ -115,9 +83,7 @@ Bytes Literals(int n, Bytes then = {})
 Bytes FarMatchBeyondTheStart(std::size_t reach)
 {
     TokenStream tokens;
-    const auto o = static_cast<unsigned>(reach - 1);
-    PutLiterals(tokens, Distinct(reach - 1))
-        .Coded({static_cast<unsigned char>(0xC0 | o >> 8), static_cast<unsigned char>(o), 0x00});
+    PutLiterals(tokens, Distinct(reach - 1)).Match(kFarMatch, reach, 3);
     return Payload(std::int32_t(reach - 1 + 3), tokens.Build());
 }
 
@@ -144,6 +110,37 @@ TEST(DecodePayload, FlagByteFollowsTheEighthTokenOfEveryGroup)
     const Bytes tokens = {0x01, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 0x00, 0x80, 0x1C, 'x'};
     EXPECT_EQ(ToString(Decode(Payload(12, tokens))), "abcdefgggbcx");
 }
+
+// The payloads the updater carries against the files they were packed from, which
+// the repository holds beside them: what a player's game folder receives.
+struct CarriedFile {
+    const char* name;
+    const char* payload;  // in resources/
+    const char* source;   // in resources/payload-src/
+};
+
+class CarriedPayload : public testing::TestWithParam<CarriedFile> {};
+
+TEST_P(CarriedPayload, DecodesToExactlyItsSourceFile)
+{
+    const std::string resources = std::string(RQX_SOURCE_DIR) + "/resources/";
+    const Bytes payload = ReadFile(resources + GetParam().payload);
+    const Bytes source = ReadFile(resources + "payload-src/" + GetParam().source);
+    ASSERT_FALSE(payload.empty());
+    ASSERT_FALSE(source.empty());
+    RecordingStream in(payload), out;
+    DecodePayload(in, out);
+    EXPECT_TRUE(out.Bytes() == source)
+        << "decoded " << out.Bytes().size() << " bytes, the source has " << source.size();
+    EXPECT_EQ(in.Remaining(), 0) << "the payload carries bytes behind its token stream";
+}
+
+INSTANTIATE_TEST_SUITE_P(DecodePayload, CarriedPayload,
+                         testing::Values(CarriedFile{"ScenarioData", "md_scr2.med.payload", "md_scr2.med"},
+                                         CarriedFile{"Readme", "readme.txt.payload", "readme.txt"}),
+                         [](const testing::TestParamInfo<CarriedFile>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Each token form at its limits ----
 
@@ -302,7 +299,7 @@ TEST(DecodePayload, AGroupOfEightCodedTokensNeedsNoFlagByteAfterIt)
 
 struct JunkCase {
     const char* name;
-    Header header;
+    PayloadHeader header;
     Bytes trailing;
 };
 
@@ -321,12 +318,12 @@ TEST_P(IgnoredBytes, ChangeNothingAndTheInputIsNotReadPastTheStream)
 
 INSTANTIATE_TEST_SUITE_P(
     DecodePayload, IgnoredBytes,
-    testing::Values(JunkCase{"OurOwnHeader", Header{6, 9}, {}},
-                    JunkCase{"OtherSignatureAndBytes", Header{6, 9, {0xFF, 0x00, 0x80, 0x7F}, 0}, {}},
-                    JunkCase{"ReservedFieldSet", Header{6, 9, {'R', 'Q', 1, 0}, 0xDEADBEEF}, {}},
-                    JunkCase{"BytesAfterTheStream", Header{6, 9}, Bytes(300, 0xFF)},
+    testing::Values(JunkCase{"OurOwnHeader", Header(6, 9), {}},
+                    JunkCase{"OtherSignatureAndBytes", Header(6, 9, {0xFF, 0x00, 0x80, 0x7F}, 0), {}},
+                    JunkCase{"ReservedFieldSet", Header(6, 9, {'R', 'Q', 1, 0}, 0xDEADBEEF), {}},
+                    JunkCase{"BytesAfterTheStream", Header(6, 9), Bytes(300, 0xFF)},
                     JunkCase{
-                        "EverythingIgnoredAtOnce", Header{6, 9, {'Z', 'Z', 9, 9}, 0xFFFFFFFF}, {0x02, 0x40}}),
+                        "EverythingIgnoredAtOnce", Header(6, 9, {'Z', 'Z', 9, 9}, 0xFFFFFFFF), {0x02, 0x40}}),
     [](const testing::TestParamInfo<JunkCase>& info) { return std::string(info.param.name); });
 
 // ---- The output window and its flushes ----
@@ -376,7 +373,11 @@ TEST(DecodePayload, MemoryStaysWithinTheStreamItsSlackAndTheWindow)
     const std::int64_t total = 7 << 20;
     const Periodic data(5000, total);
     TMemoryStream in(data.payload);
-    PatternSink out(data.pattern);
+    CountingSink out([&data](const unsigned char* bytes, std::int64_t at, std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i)
+            if (bytes[i] != data.At(at + i)) return false;
+        return true;
+    });
     const std::int64_t packed = std::int64_t(data.payload.size()) - 16;
     AllocationWatch watch;
     DecodePayload(in, out);
@@ -407,15 +408,15 @@ TEST_P(ShortInput, FailsWithAReadError)
 
 INSTANTIATE_TEST_SUITE_P(
     DecodePayload, ShortInput,
-    testing::Values(BadCase{"NoInputAtAll", {}}, BadCase{"FifteenHeaderBytes", Bytes(15, 0)},
-                    BadCase{"StreamOneByteShort", WithHeader({7, 9}, {0x10, 0x61, 0x62, 0x63, 0x80, 0x23})},
-                    BadCase{"HugePackedSize",
-                            WithHeader({0x7FFFFFFF, 9}, {0x10, 0x61, 0x62, 0x63, 0x80, 0x23})}),
+    testing::Values(
+        BadCase{"NoInputAtAll", {}}, BadCase{"FifteenHeaderBytes", Bytes(15, 0)},
+        BadCase{"StreamOneByteShort", WithHeader(Header(7, 9), {0x10, 0x61, 0x62, 0x63, 0x80, 0x23})},
+        BadCase{"HugePackedSize", WithHeader(Header(0x7FFFFFFF, 9), {0x10, 0x61, 0x62, 0x63, 0x80, 0x23})}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodePayload, LyingPackedSizeFailsBeforeAnythingIsAllocatedOrRead)
 {
-    RecordingStream in(WithHeader({0x7FFFFFFF, 0x7FFFFFFF}, Bytes(100, 0))), out;
+    RecordingStream in(WithHeader(Header(0x7FFFFFFF, 0x7FFFFFFF), Bytes(100, 0))), out;
     AllocationWatch watch;
     EXPECT_THROW(DecodePayload(in, out), EReadError);
     watch.Stop();
@@ -440,8 +441,8 @@ TEST_P(MalformedPayload, IsRejected)
 
 INSTANTIATE_TEST_SUITE_P(
     DecodePayload, MalformedPayload,
-    testing::Values(BadCase{"NegativePackedSize", WithHeader({-1, 0}, {})},
-                    BadCase{"NegativeUnpackedSize", WithHeader({1, -1}, {0x00})},
+    testing::Values(BadCase{"NegativePackedSize", WithHeader(Header(-1, 0), {})},
+                    BadCase{"NegativeUnpackedSize", WithHeader(Header(1, -1), {0x00})},
                     BadCase{"NoTokenStreamForOutput", Payload(1, {})},
                     BadCase{"LiteralPastTheStream", Payload(2, {0x00, 'a'})},
                     BadCase{"CodedTokenWithoutItsCodeByte", Payload(2, {0x40, 'a'})},

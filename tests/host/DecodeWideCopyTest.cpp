@@ -29,42 +29,17 @@ struct Stream {
         expected.push_back(b);
         ends.emplace_back(tokens.Build().size(), expected.size());
     }
-    void Run(const Bytes& bytes)  // 9 to 40
+    void Run(const Bytes& bytes)
     {
-        Bytes code = {static_cast<unsigned char>((bytes.size() - 9) << 2 | 3)};
-        code.insert(code.end(), bytes.begin(), bytes.end());
-        tokens.Coded(code);
+        tokens.Run(bytes);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
         ends.emplace_back(tokens.Build().size(), expected.size());
     }
-    void Match(const Bytes& code, std::size_t offset, std::size_t length)
+    void Match(const MatchForm& form, std::size_t offset, std::size_t length)
     {
-        tokens.Coded(code);
+        tokens.Match(form, offset, length);
         for (std::size_t k = 0; k < length; ++k) expected.push_back(expected[expected.size() - offset]);
         ends.emplace_back(tokens.Build().size(), expected.size());
-    }
-    void Short(std::size_t offset, std::size_t length) { Match(ShortCode(offset, length), offset, length); }
-    void Near(std::size_t offset, std::size_t length) { Match(NearCode(offset, length), offset, length); }
-    void Far(std::size_t offset, std::size_t length) { Match(FarCode(offset, length), offset, length); }
-
-    static Bytes ShortCode(std::size_t offset, std::size_t length)  // 1..32, 2..4
-    {
-        return {static_cast<unsigned char>((offset - 1) << 2 | (length - 2))};
-    }
-    static Bytes NearCode(std::size_t offset, std::size_t length)  // 1..1024, 3..18
-    {
-        const std::size_t o = offset - 1;
-        return {static_cast<unsigned char>(0x80 | o >> 4),
-                static_cast<unsigned char>((o & 0xF) << 4 | (length - 3))};
-    }
-    static Bytes FarCode(std::size_t offset, std::size_t length)  // 1..16384; 3..255, 256, 1024, 4096
-    {
-        const std::size_t o = offset - 1;
-        const unsigned char g = length == 4096   ? 0xFF
-                                : length == 1024 ? 0xFE
-                                : length == 256  ? 0xFD
-                                                 : static_cast<unsigned char>(length - 3);
-        return {static_cast<unsigned char>(0xC0 | o >> 8), static_cast<unsigned char>(o), g};
     }
 };
 
@@ -93,17 +68,16 @@ Stream RandomStream(std::size_t size, unsigned seed)
         if (kind <= 2) {
             s.Literal(static_cast<unsigned char>(pick(0, 3) == 0 ? 'a' : random()));
         } else if (kind == 3) {
-            Bytes run(pick(9, 40));
+            Bytes run(pick(kRunMinLength, kRunMaxLength));
             for (auto& b : run) b = static_cast<unsigned char>(random());
             s.Run(run);
-        } else if (kind <= 5) {
-            s.Short(offset(std::min<std::size_t>(produced, 32)), pick(2, 4));
         } else if (kind <= 7) {
-            s.Near(offset(std::min<std::size_t>(produced, 1024)), pick(3, 18));
+            const MatchForm& form = kind <= 5 ? kShortMatch : kNearMatch;
+            s.Match(form, offset(std::min(produced, form.MaxOffset())), pick(form.minLength, form.maxLength));
         } else {
-            static const std::size_t codedLengths[] = {256, 1024, 4096};  // g = FD, FE, FF
-            const std::size_t length = pick(0, 5) == 0 ? codedLengths[pick(0, 2)] : pick(3, 255);
-            s.Far(offset(std::min<std::size_t>(produced, 16384)), length);
+            const std::size_t length =
+                pick(0, 5) == 0 ? kFarLongLengths[pick(0, 2)] : pick(kFarMatch.minLength, kFarPlainMaxLength);
+            s.Match(kFarMatch, offset(std::min(produced, kFarMatch.MaxOffset())), length);
         }
     }
     return s;
@@ -168,7 +142,7 @@ TEST(DecodePayload, EveryEndOfAStreamDecodesExactlyAndOneByteLessOrMoreFails)
 struct EarlyMatch {
     const char* name;
     std::size_t before;  // bytes produced before the match
-    int form;            // 0 short, 1 near, 2 far
+    const MatchForm* form;
 };
 
 class MatchBeforeTheStart : public testing::TestWithParam<EarlyMatch> {};
@@ -180,22 +154,23 @@ TEST_P(MatchBeforeTheStart, IsRejectedInTheMiddleOfALongStreamBeforeAnyWrite)
     Stream s;
     std::mt19937 random(7);
     for (std::size_t i = 0; i < c.before; ++i) s.Literal(static_cast<unsigned char>(random()));
-    const std::size_t reach = c.before + 1;
-    s.tokens.Coded(c.form == 0   ? Stream::ShortCode(reach, 2)
-                   : c.form == 1 ? Stream::NearCode(reach, 3)
-                                 : Stream::FarCode(reach, 3));
-    for (int i = 0; i < 20000; ++i) s.tokens.Coded(Stream::FarCode(1, 4));
+    s.tokens.Match(*c.form, c.before + 1, c.form->minLength);
+    for (int i = 0; i < 20000; ++i) s.tokens.Match(kFarMatch, 1, 4);
     RecordingStream in(Payload(std::int32_t(c.before + 3 + 20000 * 4), s.tokens.Build())), out;
     EXPECT_THROW(DecodePayload(in, out), EPayloadError);
     EXPECT_TRUE(out.Writes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DecodePayload, MatchBeforeTheStart,
-    testing::Values(EarlyMatch{"ShortAtTheStart", 0, 0}, EarlyMatch{"ShortAfter24", 24, 0},
-                    EarlyMatch{"NearAtTheStart", 0, 1}, EarlyMatch{"NearAfter1016", 1016, 1},
-                    EarlyMatch{"FarAtTheStart", 0, 2}, EarlyMatch{"FarAfter16376", 16376, 2}),
-    [](const testing::TestParamInfo<EarlyMatch>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecodePayload, MatchBeforeTheStart,
+                         testing::Values(EarlyMatch{"ShortAtTheStart", 0, &kShortMatch},
+                                         EarlyMatch{"ShortAfter24", 24, &kShortMatch},
+                                         EarlyMatch{"NearAtTheStart", 0, &kNearMatch},
+                                         EarlyMatch{"NearAfter1016", 1016, &kNearMatch},
+                                         EarlyMatch{"FarAtTheStart", 0, &kFarMatch},
+                                         EarlyMatch{"FarAfter16376", 16376, &kFarMatch}),
+                         [](const testing::TestParamInfo<EarlyMatch>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A stream of the longest literal runs, cut at each of its last bytes, with an
 // UnpackedSize that asks for much more: wherever the stream stops, the decoder
@@ -203,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodePayload, LongRunsCutAnywhereAreRejected)
 {
     Stream s;
-    Bytes run(40);
+    Bytes run(kRunMaxLength);
     for (int i = 0; i < 200; ++i) {
         for (std::size_t k = 0; k < run.size(); ++k) run[k] = static_cast<unsigned char>(i + k);
         s.Run(run);
@@ -232,10 +207,10 @@ TEST_P(LongMatchPastTheEnd, IsRejectedAtAnyPositionInItsGroup)
     for (int lead = 0; lead < 8; ++lead) {
         Stream s;
         s.Literal('a');
-        for (int i = 0; i < 40 + lead; ++i) s.Far(1, 1024);
-        s.Far(1, c.length);
+        for (int i = 0; i < 40 + lead; ++i) s.Match(kFarMatch, 1, 1024);
+        s.Match(kFarMatch, 1, c.length);
         const auto size = std::int32_t(s.expected.size());
-        for (int i = 0; i < 200; ++i) s.Far(1, 3);  // never reached
+        for (int i = 0; i < 200; ++i) s.Match(kFarMatch, 1, 3);  // never reached
         const Bytes& tokens = s.tokens.Build();
         EXPECT_THROW(Decode(Payload(size - std::int32_t(c.excess), tokens)), EPayloadError)
             << "lead " << lead;

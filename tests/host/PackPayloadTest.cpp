@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,22 +25,20 @@ struct Token {
     unsigned code;  // the literal run's code byte, the far match's length code g
 };
 
-std::uint32_t LE32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
-           std::uint32_t(b[at + 3]) << 24;
-}
-
 // Reads a payload's token stream as the format describes it, checking that it is
 // exactly PackedSize bytes long and produces exactly UnpackedSize bytes.
 std::vector<Token> Walk(const Bytes& payload)
 {
     std::vector<Token> tokens;
-    EXPECT_GE(payload.size(), 16u);
-    if (payload.size() < 16) return tokens;
-    const std::size_t packed = LE32(payload, 4), unpacked = LE32(payload, 8);
-    EXPECT_EQ(payload.size(), 16 + packed);
-    const unsigned char* s = payload.data() + 16;
+    EXPECT_GE(payload.size(), PayloadHeader::kSize);
+    if (payload.size() < PayloadHeader::kSize) return tokens;
+    const PayloadHeader header = PayloadHeader::Parse(payload.data());
+    const auto packed = std::size_t(header.PackedSize), unpacked = std::size_t(header.UnpackedSize);
+    EXPECT_EQ(payload.size(), PayloadHeader::kSize + packed);
+    // The stream with room for a flag byte and a match's three bytes read past its end.
+    Bytes stream(payload.begin() + PayloadHeader::kSize, payload.end());
+    stream.resize(stream.size() + 4);
+    const unsigned char* s = stream.data();
     std::size_t pos = 0, produced = 0;
     // The stream opens with a flag byte; later ones come only when a token follows.
     unsigned flags = packed > 0 ? s[pos++] : 0;
@@ -48,20 +47,16 @@ std::vector<Token> Walk(const Bytes& payload)
         const bool coded = flags & (0x80 >> (n % 8));
         Token t{Form::Literal, 0, 1, 0};
         if (coded) {
-            const unsigned e = s[pos++];
-            if (e < 0x80 && (e & 3) == 3) {
-                t = {Form::Run, 0, (e >> 2) + 9, e};
-                pos += t.length;
-            } else if (e < 0x80) {
-                t = {Form::Short, (e >> 2) + 1, (e & 3) + 2, 0};
-            } else if (e < 0xC0) {
-                const unsigned f = s[pos++];
-                t = {Form::Near, ((e & 0x3F) << 4 | f >> 4) + 1, (f & 0x0F) + 3, 0};
+            const unsigned e = s[pos];
+            if (IsLiteralRun(e)) {
+                t = {Form::Run, 0, RunLength(e), e};
             } else {
-                const unsigned f = s[pos++], g = s[pos++];
-                const std::size_t length = g == 0xFF ? 4096 : g == 0xFE ? 1024 : g == 0xFD ? 256 : g + 3;
-                t = {Form::Far, ((e & 0x3F) << 8 | f) + 1, length, g};
+                const MatchForm& form = kMatchForms[e >> 6];
+                const Form forms[4] = {Form::Short, Form::Short, Form::Near, Form::Far};
+                const std::uint32_t v = MatchCode(s + pos);
+                t = {forms[e >> 6], form.Offset(v), form.Length(v), &form == &kFarMatch ? v & 0xFF : 0u};
             }
+            pos += CodedTokenSize(e);
         } else {
             ++pos;
         }
@@ -175,10 +170,11 @@ std::string DataName(const testing::TestParamInfo<DataCase>& info)
 void ExpectPayloadOf(const Bytes& payload, const Bytes& data)
 {
     ASSERT_GE(payload.size(), 16u);
-    EXPECT_TRUE(std::equal(payload.begin(), payload.begin() + 4, kPayloadLead));
-    EXPECT_EQ(LE32(payload, 4), payload.size() - 16);
-    EXPECT_EQ(LE32(payload, 8), data.size());
-    EXPECT_EQ(LE32(payload, 12), 0u);
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 4), (Bytes{'R', 'Q', 0x01, 0x00}));
+    const PayloadHeader header = PayloadHeader::Parse(payload.data());
+    EXPECT_EQ(std::size_t(header.PackedSize), payload.size() - 16);
+    EXPECT_EQ(std::size_t(header.UnpackedSize), data.size());
+    EXPECT_EQ(header.Reserved, 0u);
     Walk(payload);
     EXPECT_TRUE(Decode(payload) == data) << "decoded bytes differ";
 }
@@ -333,24 +329,25 @@ std::uint64_t StreamCost(const Bytes& payload)
 std::uint64_t LeastCost(const Bytes& data)
 {
     const std::size_t n = data.size();
+    const MatchForm* const forms[3] = {&kShortMatch, &kNearMatch, &kFarMatch};
+    const std::uint64_t costs[3] = {9, 17, 25};  // as Cost gives them
     // The longest match for each form at each position. The match at i and offset o
     // is one longer than the one at i + 1 and o when the bytes at i agree.
-    std::vector<std::size_t> shortest(n), nearest(n), farthest(n);
-    std::vector<std::size_t> length(16385, 0);
+    std::vector<std::array<std::size_t, 3>> longest(n);
+    std::vector<std::size_t> length(kMaxOffset + 1, 0);
     for (std::size_t i = n; i-- > 0;) {
-        std::size_t longest[3] = {0, 0, 0};  // up to offset 32, 1024, 16384
-        const std::size_t reach = i < 16384 ? i : 16384;
-        for (std::size_t offset = 1; offset <= reach; ++offset) {
+        std::array<std::size_t, 3>& m = longest[i];  // by the form whose reach the offset needs
+        m = {0, 0, 0};
+        for (std::size_t offset = 1; offset <= std::min(i, kMaxOffset); ++offset) {
             std::size_t& l = length[offset];
-            l = data[i] != data[i - offset] ? 0 : l < 4096 ? l + 1 : 4096;
-            std::size_t& m = longest[offset <= 32 ? 0 : offset <= 1024 ? 1 : 2];
-            if (l > m) m = l;
+            l = data[i] != data[i - offset] ? 0 : std::min(l + 1, kMaxMatchLength);
+            std::size_t& most = m[offset <= kShortMatch.MaxOffset()  ? 0
+                                  : offset <= kNearMatch.MaxOffset() ? 1
+                                                                     : 2];
+            most = std::max(most, l);
         }
-        longest[1] = std::max(longest[1], longest[0]);
-        longest[2] = std::max(longest[2], longest[1]);
-        shortest[i] = std::min<std::size_t>(longest[0], 4);
-        nearest[i] = std::min<std::size_t>(longest[1], 18);
-        farthest[i] = longest[2];
+        m[1] = std::max(m[1], m[0]);
+        m[2] = std::max(m[2], m[1]);
     }
     std::vector<std::uint64_t> best(n + 1, UINT64_MAX);
     best[0] = 0;
@@ -358,12 +355,14 @@ std::uint64_t LeastCost(const Bytes& data)
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t here = best[i];
         relax(i + 1, here + 9);
-        for (std::size_t run = 9; run <= 40 && i + run <= n; ++run) relax(i + run, here + 9 + 8 * run);
-        for (std::size_t l = 2; l <= shortest[i]; ++l) relax(i + l, here + 9);
-        for (std::size_t l = 3; l <= nearest[i]; ++l) relax(i + l, here + 17);
-        for (std::size_t l = 3; l <= std::min<std::size_t>(farthest[i], 255); ++l) relax(i + l, here + 25);
-        for (std::size_t l : {256, 1024, 4096})
-            if (farthest[i] >= l) relax(i + l, here + 25);
+        for (std::size_t run = kRunMinLength; run <= kRunMaxLength && i + run <= n; ++run)
+            relax(i + run, here + 9 + 8 * run);
+        for (int f = 0; f < 3; ++f)
+            for (std::size_t l = forms[f]->minLength;
+                 l <= std::min(longest[i][f], forms[f]->MaxPlainLength()); ++l)
+                relax(i + l, here + costs[f]);
+        for (std::size_t l : kFarLongLengths)
+            if (longest[i][2] >= l) relax(i + l, here + costs[2]);
     }
     return best[n];
 }
@@ -429,9 +428,8 @@ std::vector<std::string> CorpusFiles()
 TEST(PackPayload, OptimalIsNeverLargerThanFastOnTheCorpus)
 {
     for (const std::string& file : CorpusFiles()) {
-        std::ifstream in(file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Bytes data = ReadFile(file);
+        ASSERT_FALSE(data.empty()) << file;
         const Bytes optimal = PackPayload(data, PackMode::Optimal);
         const Bytes fast = PackPayload(data, PackMode::Fast);
         EXPECT_TRUE(Decode(optimal) == data) << file;

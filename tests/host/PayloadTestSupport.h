@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -21,20 +24,33 @@ inline std::string ToString(const Bytes& b)
     return std::string(b.begin(), b.end());
 }
 
-// The header fields; the first four bytes and the reserved field are ignored by
-// the decoder and default to what our packer writes.
-struct Header {
-    std::int32_t PackedSize;
-    std::int32_t UnpackedSize;
-    unsigned char Lead[4] = {'R', 'Q', 0x01, 0x00};
-    std::uint32_t Reserved = 0;
-};
-
-inline Bytes WithHeader(const Header& h, const Bytes& tokens, const Bytes& trailing = {})
+// The whole file at path; empty when it cannot be read.
+inline Bytes ReadFile(const std::string& path)
 {
-    Bytes bytes(h.Lead, h.Lead + 4);
-    for (std::uint32_t v : {std::uint32_t(h.PackedSize), std::uint32_t(h.UnpackedSize), h.Reserved})
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    std::ifstream file(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A header with the two sizes the decoder reads; the bytes it ignores default to
+// what our packer writes.
+inline PayloadHeader Header(std::int32_t packed, std::int32_t unpacked, const Bytes& lead = {'R', 'Q', 1, 0},
+                            std::uint32_t reserved = 0)
+{
+    PayloadHeader h;
+    h.Signature[0] = lead[0];
+    h.Signature[1] = lead[1];
+    h.Byte2 = lead[2];
+    h.Byte3 = lead[3];
+    h.PackedSize = packed;
+    h.UnpackedSize = unpacked;
+    h.Reserved = reserved;
+    return h;
+}
+
+inline Bytes WithHeader(const PayloadHeader& h, const Bytes& tokens, const Bytes& trailing = {})
+{
+    Bytes bytes;
+    h.Write(bytes);
     bytes.insert(bytes.end(), tokens.begin(), tokens.end());
     bytes.insert(bytes.end(), trailing.begin(), trailing.end());
     return bytes;
@@ -43,17 +59,15 @@ inline Bytes WithHeader(const Header& h, const Bytes& tokens, const Bytes& trail
 // A payload whose PackedSize is the length of its token stream.
 inline Bytes Payload(std::int32_t unpacked, const Bytes& tokens)
 {
-    return WithHeader({std::int32_t(tokens.size()), unpacked}, tokens);
+    return MakePayload(tokens, unpacked);
 }
 
-// Builds a token stream one token at a time, setting flag bits and starting a new
-// flag byte with the first token of every group of eight.
+// Builds a token stream one token at a time, by the format's own writer.
 class TokenStream {
 public:
     TokenStream& Literal(unsigned char byte)
     {
-        Begin(false);
-        bytes_.push_back(byte);
+        writer_.Literal(byte);
         return *this;
     }
     TokenStream& Literals(const Bytes& bytes)
@@ -62,48 +76,36 @@ public:
         return *this;
     }
     // A coded token given as its bytes: code byte, then any further bytes.
-    TokenStream& Coded(std::initializer_list<unsigned char> bytes)
-    {
-        Begin(true);
-        bytes_.insert(bytes_.end(), bytes);
-        return *this;
-    }
     TokenStream& Coded(const Bytes& bytes)
     {
-        Begin(true);
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        writer_.Coded(bytes.data(), bytes.size());
+        return *this;
+    }
+    TokenStream& Run(const Bytes& bytes)  // kRunMinLength to kRunMaxLength
+    {
+        writer_.Run(bytes.data(), bytes.size());
+        return *this;
+    }
+    TokenStream& Match(const MatchForm& form, std::size_t offset, std::size_t length)
+    {
+        writer_.Match(form, offset, length);
         return *this;
     }
     // Tokens that produce byte, the last byte produced so far, count more times:
-    // far matches with offset 1, then a short match or a literal for the rest.
+    // the longest far matches with offset 1, then a short match or a literal.
     TokenStream& Repeat(unsigned char byte, std::int64_t count)
     {
-        for (; count >= 4096; count -= 4096) Coded({0xC0, 0x00, 0xFF});
-        for (; count >= 1024; count -= 1024) Coded({0xC0, 0x00, 0xFE});
-        for (; count >= 256; count -= 256) Coded({0xC0, 0x00, 0xFD});
-        if (count >= 3) Coded({0xC0, 0x00, static_cast<unsigned char>(count - 3)});
-        if (count == 2) Coded({0x00});  // short match: offset 1, length 2
+        for (std::size_t n; count >= std::int64_t(kFarMatch.minLength); count -= std::int64_t(n))
+            Match(kFarMatch, 1, n = LongestFarLength(std::size_t(count)));
+        if (count == 2) Match(kShortMatch, 1, 2);
         if (count == 1) Literal(byte);
         return *this;
     }
 
-    const ::Bytes& Build() const { return bytes_; }
-    int Tokens() const { return tokens_; }
+    const ::Bytes& Build() const { return writer_.Bytes(); }
 
 private:
-    void Begin(bool coded)
-    {
-        if (tokens_ % 8 == 0) {
-            flag_ = bytes_.size();
-            bytes_.push_back(0);
-        }
-        if (coded) bytes_[flag_] |= static_cast<unsigned char>(0x80 >> (tokens_ % 8));
-        ++tokens_;
-    }
-
-    ::Bytes bytes_;
-    std::size_t flag_ = 0;
-    int tokens_ = 0;
+    TokenWriter writer_;
 };
 
 inline Bytes Decode(const Bytes& payload)
@@ -112,6 +114,33 @@ inline Bytes Decode(const Bytes& payload)
     DecodePayload(in, out);
     return out.Bytes();
 }
+
+// An output that keeps no bytes: it counts them and hands every block, with the
+// position of its first byte, to a check, if there is one.
+class CountingSink : public TStream {
+public:
+    using Check = std::function<bool(const unsigned char* bytes, std::int64_t at, std::int64_t count)>;
+
+    explicit CountingSink(Check check = nullptr) : check_(std::move(check)) {}
+    std::int64_t Count() const { return count_; }
+    // Whether every block passed the check.
+    bool Matches() const { return matches_; }
+    std::int64_t Remaining() const override { return 0; }
+
+protected:
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void* buffer, std::int64_t count) override
+    {
+        if (check_) matches_ = matches_ && check_(static_cast<const unsigned char*>(buffer), count_, count);
+        count_ += count;
+        return count;
+    }
+
+private:
+    Check check_;
+    std::int64_t count_ = 0;
+    bool matches_ = true;
+};
 
 // A memory stream that logs the count of every Read and Write that reaches it.
 // ReadBuffer and WriteBuffer pass a count of 0 on to nobody.

@@ -217,6 +217,22 @@ TEST(ApplicationLifecycleDeathTest, RunShowsTheMainFormRunsOnShowAndReturnsWhenT
                 ::testing::ExitedWithCode(0), "");
 }
 
+TEST(ApplicationLifecycleDeathTest, ClosingTheApplicationWhileItStandsMinimisedEndsIt)
+{
+    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
+                    TTestForm* form = nullptr;
+                    Application->CreateForm(form);
+                    form->Show(SW_SHOWMINNOACTIVE);
+                    // The taskbar's close command.
+                    PostMessageW(Application->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                    Application->ProcessMessages();
+                    checks.Expect(Application->Terminated(), "the application is terminated");
+                    checks.Expect(form->shows == 0, "the form was never shown");
+                    checks.Expect(IsWindow(Application->Handle()) != FALSE, "the hidden window stays");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ApplicationLifecycleDeathTest, RunShowsAnExceptionFromAHandlerAndGoesOn)
 {
     EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {

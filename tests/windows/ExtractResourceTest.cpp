@@ -2,6 +2,8 @@
 // never lost on the way.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -112,7 +114,31 @@ INSTANTIATE_TEST_SUITE_P(Attributes, HiddenOrSystemTarget,
 
 // Whatever stops a replacement, the old file stays as it was and no temporary
 // file is left beside it.
-enum class Obstacle { ReadOnlyTarget, TargetHeldOpenWithoutSharing, DamagedPayload };
+enum class Obstacle { ReadOnlyTarget, TargetHeldOpenWithoutSharing, DamagedPayload, FailingFlush };
+
+// A disk that takes every byte written but cannot make them durable. It notes
+// how many bytes the file it was asked to flush held.
+std::int64_t bytesAtFlush = -1;
+
+BOOL WINAPI FailingFlush(HANDLE file)
+{
+    LARGE_INTEGER size{};
+    bytesAtFlush = GetFileSizeEx(file, &size) ? size.QuadPart : -1;
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+}
+
+// Puts the failing flush in the file streams' place while it lives.
+class TFailingDisk {
+public:
+    TFailingDisk() : previous_(FlushFile) { FlushFile = &FailingFlush; }
+    TFailingDisk(const TFailingDisk&) = delete;
+    TFailingDisk& operator=(const TFailingDisk&) = delete;
+    ~TFailingDisk() { FlushFile = previous_; }
+
+private:
+    BOOL(WINAPI* previous_)(HANDLE);
+};
 
 struct FailureCase {
     Obstacle obstacle;
@@ -128,9 +154,11 @@ std::string NameOf(Obstacle obstacle)
         case Obstacle::TargetHeldOpenWithoutSharing:
             return "TargetHeldOpenWithoutSharing";
         case Obstacle::DamagedPayload:
+            return "DamagedPayload";
+        case Obstacle::FailingFlush:
             break;
     }
-    return "DamagedPayload";
+    return "FailingFlush";
 }
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -146,6 +174,8 @@ TEST_P(FailedReplacement, LeavesTheOldFileIntactAndNoTemporaryFile)
     const std::wstring wideTarget = ToWide(target);
     WriteBytes(target, "old game data");
     UniqueFile heldOpen;
+    std::optional<TFailingDisk> failingDisk;
+    std::string expected = CannotCreate(target);
     switch (GetParam().obstacle) {
         case Obstacle::ReadOnlyTarget:
             ASSERT_TRUE(SetFileAttributesW(wideTarget.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -156,11 +186,15 @@ TEST_P(FailedReplacement, LeavesTheOldFileIntactAndNoTemporaryFile)
             ASSERT_TRUE(heldOpen);
             break;
         case Obstacle::DamagedPayload:
+            expected = EPayloadError().Message();
+            break;
+        case Obstacle::FailingFlush:
+            failingDisk.emplace();
+            bytesAtFlush = -1;
+            expected = "ストリームへの書き込みエラー";
             break;
     }
 
-    const std::string expected =
-        GetParam().obstacle == Obstacle::DamagedPayload ? EPayloadError().Message() : CannotCreate(target);
     try {
         TForm1::ExtractResource(GetParam().resource, target);
         ADD_FAILURE() << "the replacement reported success";
@@ -170,6 +204,10 @@ TEST_P(FailedReplacement, LeavesTheOldFileIntactAndNoTemporaryFile)
     }
 
     heldOpen.reset();
+    if (GetParam().obstacle == Obstacle::FailingFlush) {
+        // The flush came once every byte of the new file had been written.
+        EXPECT_EQ(bytesAtFlush, std::int64_t(Decoded(GetParam().resource).size()));
+    }
     if (GetParam().obstacle == Obstacle::ReadOnlyTarget) {
         EXPECT_TRUE(Attributes(target) & FILE_ATTRIBUTE_READONLY);
         SetFileAttributesW(wideTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -183,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{Obstacle::ReadOnlyTarget, "SCR2", &typeid(EFCreateError)},
                       FailureCase{Obstacle::TargetHeldOpenWithoutSharing, "SCR2", &typeid(EFCreateError)},
                       // Fails after the decoder has written its first block.
-                      FailureCase{Obstacle::DamagedPayload, "BAD", &typeid(EPayloadError)}),
+                      FailureCase{Obstacle::DamagedPayload, "BAD", &typeid(EPayloadError)},
+                      FailureCase{Obstacle::FailingFlush, "SCR2", &typeid(EWriteError)}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return NameOf(info.param.obstacle); });
 
 TEST(DeleteFile, ReportsAFileThatIsNotThereWithoutRaising)

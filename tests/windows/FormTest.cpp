@@ -200,8 +200,20 @@ TEST_F(FormTest, ShownMinimisedRunsOnShowWhenFirstRestored)
     Make();
     form_->Show(SW_SHOWMINNOACTIVE);
     EXPECT_EQ(form_->shows, 0);
-    ShowWindow(form_->Handle(), SW_RESTORE);
+    // The form stays hidden; the application stands minimised on the taskbar.
+    EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+    EXPECT_TRUE(IsWindowVisible(Application->Handle()));
+    EXPECT_TRUE(IsIconic(Application->Handle()));
+
+    // The player restores it, as the taskbar does.
+    SendMessageW(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Application->ProcessMessages();
     EXPECT_EQ(form_->shows, 1);
+    EXPECT_FALSE(form_->visibleAtShow);
+    EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+    EXPECT_FALSE(IsIconic(form_->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+
     ShowWindow(form_->Handle(), SW_MINIMIZE);
     ShowWindow(form_->Handle(), SW_RESTORE);
     EXPECT_EQ(form_->shows, 1);

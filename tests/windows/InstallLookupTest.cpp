@@ -130,22 +130,29 @@ TEST_F(InstallLookup, NeverConsultsAValueUnderLocalMachine)
     EXPECT_EQ(InstallDir, "");
 }
 
-// Puts the full-access DACL back on a key, so that it can be deleted afterwards.
-// The owner may always change the DACL.
+// Sets a key's DACL from its SDDL text.
+LONG SetDacl(const std::wstring& path, const wchar_t* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return LONG(GetLastError());
+    UniqueHKey key;
+    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, key.put());
+    if (result == ERROR_SUCCESS) result = RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return result;
+}
+
+const wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
+const wchar_t kFullAccess[] = L"D:P(A;;KA;;;WD)";
+
+// Puts the full-access DACL back on the maker's key and the title's, so that
+// they can be deleted afterwards. The owner may always change the DACL.
 struct DaclRestorer {
-    ~DaclRestorer() { SetDacl(L"D:P(A;;KA;;;WD)"); }
-    static LONG SetDacl(const wchar_t* sddl)
+    ~DaclRestorer()
     {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
-                                                                  nullptr))
-            return LONG(GetLastError());
-        UniqueHKey title;
-        LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, TitleKey().c_str(), 0, WRITE_DAC, title.put());
-        if (result == ERROR_SUCCESS)
-            result = RegSetKeySecurity(title.get(), DACL_SECURITY_INFORMATION, descriptor);
-        LocalFree(descriptor);
-        return result;
+        SetDacl(TitleKey(), kFullAccess);
+        SetDacl(kMakerKey, kFullAccess);
     }
 };
 
@@ -153,7 +160,7 @@ TEST_F(InstallLookup, FindsTheFolderInASubkeyThePlayerMayOnlyRead)
 {
     SetGameDir(HKEY_CURRENT_USER, REG_SZ, Sz(L"C:\\ゲーム\\ミルカナード\\"));
     const DaclRestorer restorer;
-    ASSERT_EQ(DaclRestorer::SetDacl(L"D:P(A;;KR;;;WD)"), ERROR_SUCCESS);
+    ASSERT_EQ(SetDacl(TitleKey(), kReadOnly), ERROR_SUCCESS);
     // The restriction holds (Wine enforces key security as Windows does): full
     // access is refused, reading is allowed.
     UniqueHKey probe;
@@ -163,6 +170,63 @@ TEST_F(InstallLookup, FindsTheFolderInASubkeyThePlayerMayOnlyRead)
     InstallDir = kUntouched;
     TForm1::ReadInstallDir();
     EXPECT_EQ(InstallDir, "C:\\ゲーム\\ミルカナード\\");
+}
+
+// The maker's key itself may only be read; the title's key below it has the same
+// rights, or full access.
+struct MakerKeyCase {
+    const char* name;
+    const wchar_t* titleDacl;
+};
+
+void PrintTo(const MakerKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadOnlyMakerKey : public MakerKeyTest, public ::testing::WithParamInterface<MakerKeyCase> {};
+
+TEST_P(ReadOnlyMakerKey, StillLeadsToTheFolder)
+{
+    SetGameDir(HKEY_CURRENT_USER, REG_SZ, Sz(L"C:\\ゲーム\\ミルカナード\\"));
+    const DaclRestorer restorer;
+    ASSERT_EQ(SetDacl(TitleKey(), GetParam().titleDacl), ERROR_SUCCESS);
+    ASSERT_EQ(SetDacl(kMakerKey, kReadOnly), ERROR_SUCCESS);
+    // Neither opening nor creating the maker's key with full access is allowed.
+    UniqueHKey probe;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kMakerKey, 0, KEY_ALL_ACCESS, probe.put()),
+              ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kMakerKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, probe.put(), nullptr),
+              ERROR_ACCESS_DENIED);
+
+    InstallDir = kUntouched;
+    TForm1::ReadInstallDir();
+    EXPECT_EQ(InstallDir, "C:\\ゲーム\\ミルカナード\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleKeys, ReadOnlyMakerKey,
+                         ::testing::Values(MakerKeyCase{"TitleReadOnlyToo", kReadOnly},
+                                           MakerKeyCase{"TitleWithFullAccess", kFullAccess}),
+                         [](const ::testing::TestParamInfo<MakerKeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(InstallLookup, ReadOnlyMakerKeyWithoutTheTitleFindsNothingAndRaisesNothing)
+{
+    UniqueHKey maker;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kMakerKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, maker.put(), nullptr),
+              ERROR_SUCCESS);
+    maker.reset();
+    const DaclRestorer restorer;
+    ASSERT_EQ(SetDacl(kMakerKey, kReadOnly), ERROR_SUCCESS);
+
+    InstallDir = kUntouched;
+    TForm1::ReadInstallDir();
+    EXPECT_EQ(InstallDir, "");
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kMakerKey));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, TitleKey()));
 }
 
 }  // namespace

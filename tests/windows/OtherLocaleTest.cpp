@@ -50,7 +50,8 @@ TEST_F(ReplacementInOtherLocale, WritesIntoAFolderWithAJapaneseName)
     ASSERT_TRUE(CreateDirectoryW(ToWide(folder).c_str(), nullptr));
     WriteBytes(folder + "\\md_scr2.med", "old game data");
 
-    ReplaceGameFiles(folder);
+    TForm1::ExtractResource("SCR2", JoinPath(folder, "md_scr2.med"));
+    TForm1::ExtractResource("TXT", JoinPath(folder, "readme.txt"));
 
     EXPECT_EQ(ReadBytes(folder + "\\md_scr2.med"), Decoded("SCR2"));
     EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), Decoded("TXT"));
@@ -61,7 +62,7 @@ TEST_F(ReplacementInOtherLocale, NamesAJapanesePathInItsError)
 {
     const std::string target = PathOf("無い\\readme.txt");
     try {
-        ExtractPayload("TXT", target);
+        TForm1::ExtractResource("TXT", target);
         ADD_FAILURE() << "no error for a missing folder";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), "ファイル " + target + " を作成できません");

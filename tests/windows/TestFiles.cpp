@@ -138,7 +138,7 @@ void InstallFolderTest::TearDown()
     if (!folder_.empty()) RemoveTree(ToWide(folder_));
 }
 
-void MakerKeyTest::SetUp()
+void SetMakerKeyAside()
 {
     if (!KeyExists(kSavedMakerKey) && KeyExists(kMakerKey)) {
         UniqueHKey saved;
@@ -153,7 +153,7 @@ void MakerKeyTest::SetUp()
     ASSERT_FALSE(KeyExists(kMakerKey));
 }
 
-void MakerKeyTest::TearDown()
+void PutMakerKeyBack()
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
     if (!KeyExists(kSavedMakerKey)) return;

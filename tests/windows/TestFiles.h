@@ -36,12 +36,16 @@ private:
     std::string folder_;
 };
 
-// HKEY_CURRENT_USER\Software\KESTRAVO as the test found it is set aside before
-// each test, so every test starts without it, and put back afterwards.
+// HKEY_CURRENT_USER\Software\KESTRAVO as the test found it: set aside, so that
+// the test starts without it, and put back afterwards.
+void SetMakerKeyAside();
+void PutMakerKeyBack();
+
+// A test that starts without the maker's key and leaves it as it found it.
 class MakerKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override { SetMakerKeyAside(); }
+    void TearDown() override { PutMakerKeyBack(); }
 };
 
 // The key paths the lookup uses, as wide text.

@@ -1,13 +1,22 @@
-// The update run's file steps in the installation folder, and how file names are
-// joined to the folder.
+// The update run, Button1Click of the updater's window, in an installation
+// folder: what it deletes, writes and reports, where it stops, what it leaves of a
+// run that was cut short; and how file names are joined to the folder.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Handle.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
 #include "Text.h"
+#include "UiTestSupport.h"
+#include "Unit1.h"
 #include "UpdateFiles.h"
 
 namespace {
@@ -50,18 +59,80 @@ INSTANTIATE_TEST_SUITE_P(Folders, JoinPathOf,
                                            JoinCase{"D:\\一覧表/", "D:\\一覧表/readme.txt"},
                                            JoinCase{" ", " \\readme.txt"}, JoinCase{"", "readme.txt"}));
 
-using UpdateRun = InstallFolderTest;
+// The updater's window, made from its description and shown on a fresh
+// installation folder; the maker's key is set aside while the window reads it.
+class UpdateRun : public InstallFolderTest {
+protected:
+    void SetUp() override
+    {
+        InstallFolderTest::SetUp();
+        SetMakerKeyAside();
+        form_ = std::make_unique<TForm1>(nullptr);
+        InstallDir = Folder();
+        form_->Show();
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        InstallDir.clear();
+        PutMakerKeyBack();
+        InstallFolderTest::TearDown();
+    }
 
-TEST_F(UpdateRun, DeletesTheIndexAndReplacesBothFiles)
+    // Runs the start button's handler on folder, answering every box with OK;
+    // inspect, when set, runs while a box is up. Returns the boxes shown.
+    std::vector<TShownBox> Press(const std::string& folder, std::function<void(HWND)> inspect = nullptr)
+    {
+        InstallDir = folder;
+        const TMessageBoxWatcher watcher(std::move(inspect));
+        try {
+            form_->Button1Click(nullptr);
+        } catch (...) {
+            boxes_ = watcher.Boxes();
+            throw;
+        }
+        return watcher.Boxes();
+    }
+
+    void ExpectButtonsDisabled() const
+    {
+        EXPECT_FALSE(IsWindowEnabled(form_->Button1->Handle()));
+        EXPECT_FALSE(IsWindowEnabled(form_->Button3->Handle()));
+    }
+
+    void WriteOldInstallation() const
+    {
+        WriteBytes(PathOf("md_scr2.mbl"), "old index");
+        WriteBytes(PathOf("md_scr2.med"), "old game data");
+        WriteBytes(PathOf("readme.txt"), "old readme");
+    }
+
+    std::unique_ptr<TForm1> form_;
+    // The boxes shown by a run that raised.
+    std::vector<TShownBox> boxes_;
+};
+
+TEST_F(UpdateRun, DeletesTheIndexReplacesBothFilesThenReportsCompletionAndCloses)
 {
-    WriteBytes(PathOf("md_scr2.mbl"), "old index");
-    WriteBytes(PathOf("md_scr2.med"), "old game data");
-    WriteBytes(PathOf("readme.txt"), "old readme");
+    WriteOldInstallation();
     WriteBytes(PathOf("save01.dat"), "the player's own");
 
-    DeleteIndexFile(Folder());
-    EXPECT_FALSE(Exists(PathOf("md_scr2.mbl")));
-    ReplaceGameFiles(Folder());
+    // While the completion box is up, both files are already complete.
+    std::string medWhileReporting;
+    std::string readmeWhileReporting;
+    const auto boxes = Press(Folder(), [&](HWND) {
+        medWhileReporting = ReadBytes(PathOf("md_scr2.med"));
+        readmeWhileReporting = ReadBytes(PathOf("readme.txt"));
+    });
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"情報");
+    EXPECT_EQ(boxes[0].text, L"アップデート完了しました");
+    EXPECT_EQ(medWhileReporting, Decoded("SCR2"));
+    EXPECT_EQ(readmeWhileReporting, Decoded("TXT"));
+    ExpectButtonsDisabled();
+    // Not the application's main form here, so closing hides it.
+    EXPECT_FALSE(IsWindowVisible(form_->Handle()));
 
     EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
     EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
@@ -71,8 +142,7 @@ TEST_F(UpdateRun, DeletesTheIndexAndReplacesBothFiles)
 
 TEST_F(UpdateRun, WritesBothFilesWhereNoneWasBefore)
 {
-    DeleteIndexFile(Folder());
-    ReplaceGameFiles(Folder());
+    EXPECT_EQ(Press(Folder()).size(), 1u);
     EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.med", "readme.txt"}));
 }
 
@@ -80,12 +150,54 @@ TEST_F(UpdateRun, LeavesAReadOnlyIndexAndGoesOn)
 {
     WriteBytes(PathOf("md_scr2.mbl"), "old index");
     SetFileAttributesW(ToWide(PathOf("md_scr2.mbl")).c_str(), FILE_ATTRIBUTE_READONLY);
-    DeleteIndexFile(Folder());
-    ReplaceGameFiles(Folder());
+    EXPECT_EQ(Press(Folder()).size(), 1u);
     // Windows keeps the read-only index; Wine running as root deletes it. Either
     // way the run goes on to both files.
     EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
     EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+}
+
+TEST_F(UpdateRun, RemovesTheTemporaryFilesACutShortRunLeftAndNothingElse)
+{
+    WriteOldInstallation();
+    // What a run killed while it wrote leaves: its temporary files.
+    const Names leftovers = {"rqx0000.tmp", "rqx0001.tmp", "rqx9A3F.tmp", "rqxFFFF.tmp"};
+    // Names like those that the updater never makes, and one of its own names
+    // on a folder: the player's, all of them.
+    const Names neighbours = {"RQX0002.TMP",     "Rqx0003.tmp",  "rqx0004.TMP", "rqx9a3e.tmp",
+                              "rqx123.tmp",      "rqx12345.tmp", "rqx00G1.tmp", "rqx 001.tmp",
+                              "rqx0005.tmp.bak", "rqx0006.txt",  "rqx0007",     "xrqx0008.tmp",
+                              "rqx-0009.tmp",    "rqx000A.tmpx", "rqx.tmp",     "セーブrqx000B.tmp"};
+    for (const std::string& name : leftovers) WriteBytes(PathOf(name), "cut short");
+    for (const std::string& name : neighbours) WriteBytes(PathOf(name), "the player's " + name);
+    ASSERT_TRUE(CreateDirectoryW(ToWide(PathOf("rqx000C.tmp")).c_str(), nullptr));
+    WriteBytes(PathOf("rqx000C.tmp\\inside.txt"), "kept");
+
+    EXPECT_EQ(Press(Folder()).size(), 1u);
+
+    Names expected = neighbours;
+    expected.insert(expected.end(), {"md_scr2.med", "readme.txt", "rqx000C.tmp"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(Folder()), expected);
+    for (const std::string& name : neighbours) EXPECT_EQ(ReadBytes(PathOf(name)), "the player's " + name);
+    EXPECT_EQ(ReadBytes(PathOf("rqx000C.tmp\\inside.txt")), "kept");
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+}
+
+TEST_F(UpdateRun, GoesOnPastALeftoverThatAnotherProgramHoldsOpen)
+{
+    WriteOldInstallation();
+    WriteBytes(PathOf("rqx0000.tmp"), "held open");
+    const UniqueFile held(CreateFileW(ToWide(PathOf("rqx0000.tmp")).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+
+    EXPECT_EQ(Press(Folder()).size(), 1u);
+
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+    EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.med", "readme.txt", "rqx0000.tmp"}));
 }
 
 struct StopCase {
@@ -98,25 +210,27 @@ void PrintTo(const StopCase& c, std::ostream* os)
     *os << c.readOnlyFile << " read-only";
 }
 
-class UpdateRunStops : public InstallFolderTest, public ::testing::WithParamInterface<StopCase> {};
+class UpdateRunStops : public UpdateRun, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(UpdateRunStops, AtTheFirstFileThatCannotBeReplacedAndNamesIt)
 {
-    WriteBytes(PathOf("md_scr2.mbl"), "old index");
-    WriteBytes(PathOf("md_scr2.med"), "old game data");
-    WriteBytes(PathOf("readme.txt"), "old readme");
+    WriteOldInstallation();
     const std::string blocked = PathOf(GetParam().readOnlyFile);
     ASSERT_TRUE(SetFileAttributesW(ToWide(blocked).c_str(), FILE_ATTRIBUTE_READONLY));
 
-    DeleteIndexFile(Folder());
     try {
-        ReplaceGameFiles(Folder());
+        Press(Folder());
         ADD_FAILURE() << "the run reported success";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), "ファイル " + blocked + " を作成できません");
     }
 
+    // No completion, no closing; the buttons stay disabled.
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+    ExpectButtonsDisabled();
     SetFileAttributesW(ToWide(blocked).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(Exists(PathOf("md_scr2.mbl")));
     EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")),
               GetParam().gameDataReplaced ? Decoded("SCR2") : "old game data");
     EXPECT_EQ(ReadBytes(PathOf("readme.txt")), "old readme");
@@ -126,8 +240,7 @@ TEST_P(UpdateRunStops, AtTheFirstFileThatCannotBeReplacedAndNamesIt)
 INSTANTIATE_TEST_SUITE_P(ReadOnlyFiles, UpdateRunStops,
                          ::testing::Values(StopCase{"md_scr2.med", false}, StopCase{"readme.txt", true}));
 
-class FolderWithoutFinalSeparator : public InstallFolderTest,
-                                    public ::testing::WithParamInterface<const char*> {};
+class FolderWithoutFinalSeparator : public UpdateRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FolderWithoutFinalSeparator, GetsTheFilesInsideItNotBesideIt)
 {
@@ -135,8 +248,7 @@ TEST_P(FolderWithoutFinalSeparator, GetsTheFilesInsideItNotBesideIt)
     ASSERT_TRUE(CreateDirectoryW(ToWide(folder).c_str(), nullptr));
     WriteBytes(folder + "\\md_scr2.mbl", "old index");
 
-    DeleteIndexFile(folder);
-    ReplaceGameFiles(folder);
+    EXPECT_EQ(Press(folder).size(), 1u);
 
     EXPECT_EQ(Entries(folder + "\\"), (Names{"md_scr2.med", "readme.txt"}));
     EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), Decoded("TXT"));

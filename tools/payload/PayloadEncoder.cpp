@@ -7,19 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "PayloadFormat.h"
+
 namespace {
 
-// The farthest back each match form reaches.
-constexpr std::size_t kShortMaxOffset = 32;
-constexpr std::size_t kNearMaxOffset = 1024;
-constexpr std::size_t kFarMaxOffset = 16384;
-// The longest length each match form carries (a far match's longest is a length code).
-constexpr std::size_t kShortMaxLength = 4;
-constexpr std::size_t kNearMaxLength = 18;
-constexpr std::size_t kFarMaxLength = 4096;
-// A literal run carries 9 to 40 bytes; below ten it saves nothing over single literals.
-constexpr std::size_t kMinRun = 10;
-constexpr std::size_t kMaxRun = 40;
 // A match is taken only when it saves at least a byte, counted in bits with the flag bits.
 constexpr long kMinSavingBits = 8;
 // Candidates looked at per position beyond the short-offset scan; a speed limit only.
@@ -27,16 +18,16 @@ constexpr int kMaxChain = 64;
 // Positions are found by a hash of their first three bytes.
 constexpr int kHashBits = 15;
 
-static_assert((kFarMaxOffset & (kFarMaxOffset - 1)) == 0, "the chain ring is indexed by a mask");
+static_assert((kMaxOffset & (kMaxOffset - 1)) == 0, "the chain ring is indexed by a mask");
 
-// One candidate token for a match: how far back, how many bytes, and its size.
+// One candidate token for a match: how far back, how many bytes, and its form.
 struct Match {
     std::size_t offset = 0;
     std::size_t length = 0;
-    std::size_t bytes = 0;  // 0: no match
+    const MatchForm* form = nullptr;  // none: no match
 
     // Bits saved against coding the same bytes as literals (a byte and a flag bit each).
-    long SavingBits() const { return bytes == 0 ? 0 : long(9 * length) - long(8 * bytes + 1); }
+    long SavingBits() const { return form == nullptr ? 0 : long(9 * length) - long(8 * form->bytes + 1); }
     bool Pays() const { return SavingBits() >= kMinSavingBits; }
     bool BetterThan(const Match& other) const
     {
@@ -45,81 +36,27 @@ struct Match {
     }
 };
 
-// The longest length a far match can carry for up to n bytes.
-std::size_t FarLength(std::size_t n)
-{
-    if (n >= 4096) return 4096;
-    if (n >= 1024) return 1024;
-    if (n >= 256) return 256;
-    return std::min<std::size_t>(n, 255);
-}
-
 // The token form that saves most for copying up to n equal bytes from offset back.
 Match BestToken(std::size_t offset, std::size_t n)
 {
     Match best;
-    auto consider = [&](std::size_t length, std::size_t bytes) {
-        const Match m{offset, length, bytes};
+    for (const MatchForm* form : {&kShortMatch, &kNearMatch, &kFarMatch}) {
+        if (offset > form->MaxOffset() || n < form->minLength) continue;
+        const Match m{offset,
+                      form == &kFarMatch ? LongestFarLength(n) : std::min<std::size_t>(n, form->maxLength),
+                      form};
         if (m.BetterThan(best)) best = m;
-    };
-    if (offset <= kShortMaxOffset && n >= 2) consider(std::min(n, kShortMaxLength), 1);
-    if (offset <= kNearMaxOffset && n >= 3) consider(std::min(n, kNearMaxLength), 2);
-    if (n >= 3) consider(FarLength(n), 3);
+    }
     return best;
 }
 
-// Writes tokens with their flag bytes. A flag byte is written when the first token
-// of its group is, so a stream never ends in an unused one.
-class TokenWriter {
-public:
-    explicit TokenWriter(std::vector<unsigned char>& out) : out_(out) {}
-
-    void Literal(unsigned char byte)
-    {
-        Begin(false);
-        out_.push_back(byte);
-    }
-    void Run(const unsigned char* bytes, std::size_t n)  // 9 to 40 bytes
-    {
-        Begin(true);
-        out_.push_back(static_cast<unsigned char>((n - 9) << 2 | 3));
-        out_.insert(out_.end(), bytes, bytes + n);
-    }
-    void Copy(const Match& m)
-    {
-        const std::size_t o = m.offset - 1;
-        Begin(true);
-        if (m.bytes == 1) {  // short: 0ooooobb
-            out_.push_back(static_cast<unsigned char>(o << 2 | (m.length - 2)));
-        } else if (m.bytes == 2) {  // near: 10oooooo oooobbbb
-            out_.push_back(static_cast<unsigned char>(0x80 | o >> 4));
-            out_.push_back(static_cast<unsigned char>((o & 0x0F) << 4 | (m.length - 3)));
-        } else {  // far: 11oooooo oooooooo g
-            out_.push_back(static_cast<unsigned char>(0xC0 | o >> 8));
-            out_.push_back(static_cast<unsigned char>(o & 0xFF));
-            out_.push_back(m.length == 4096   ? 0xFF
-                           : m.length == 1024 ? 0xFE
-                           : m.length == 256  ? 0xFD
-                                              : static_cast<unsigned char>(m.length - 3));
-        }
-    }
-
-private:
-    void Begin(bool coded)
-    {
-        if (count_ == 8) {
-            flag_ = out_.size();
-            out_.push_back(0);
-            count_ = 0;
-        }
-        if (coded) out_[flag_] |= static_cast<unsigned char>(0x80 >> count_);
-        ++count_;
-    }
-
-    std::vector<unsigned char>& out_;
-    std::size_t flag_ = 0;
-    int count_ = 8;
-};
+// The token stream, which opens with a flag byte even when no token follows.
+std::vector<unsigned char> Finish(TokenWriter& writer)
+{
+    std::vector<unsigned char> stream = writer.Take();
+    if (stream.empty()) stream.push_back(0);
+    return stream;
+}
 
 // ---- The fast parser ----
 
@@ -127,16 +64,13 @@ private:
 class LazyParser {
 public:
     LazyParser(const unsigned char* data, std::size_t size)
-        : data_(data), size_(size), head_(std::size_t(1) << kHashBits, -1), prev_(kFarMaxOffset, -1)
+        : data_(data), size_(size), head_(std::size_t(1) << kHashBits, -1), prev_(kMaxOffset, -1)
     {
     }
 
     std::vector<unsigned char> Tokens()
     {
-        std::vector<unsigned char> out;
-        // The stream always opens with a flag byte, even when no token follows.
-        if (size_ == 0) out.push_back(0);
-        TokenWriter writer(out);
+        TokenWriter writer;
 
         std::size_t p = 0, literals = 0;  // literals: the first byte not yet written
         Match cur = Find(p);
@@ -153,13 +87,13 @@ public:
                 continue;
             }
             WriteLiterals(writer, literals, p);
-            writer.Copy(cur);
+            writer.Match(*cur.form, cur.offset, cur.length);
             p += cur.length;
             literals = p;
             cur = Find(p);
         }
         WriteLiterals(writer, literals, size_);
-        return out;
+        return Finish(writer);
     }
 
 private:
@@ -169,11 +103,11 @@ private:
         Insert(q);
         Match best;
         if (q >= size_) return best;
-        const std::size_t n = std::min(size_ - q, kFarMaxLength);
+        const std::size_t n = std::min(size_ - q, kMaxMatchLength);
         if (n < 2) return best;
 
         // Every short offset is looked at: two-byte matches escape the hash.
-        for (std::size_t offset = 1; offset <= std::min(q, kShortMaxOffset); ++offset) {
+        for (std::size_t offset = 1; offset <= std::min(q, kShortMatch.MaxOffset()); ++offset) {
             const Match m = BestToken(offset, Common(q - offset, q, n));
             if (m.BetterThan(best)) best = m;
             if (best.length == n) return best;
@@ -182,13 +116,13 @@ private:
         std::ptrdiff_t cand = head_[Hash(q)];
         for (int step = 0; step < kMaxChain && cand >= 0; ++step) {
             const std::size_t offset = q - std::size_t(cand);
-            if (offset > kFarMaxOffset) break;
-            if (offset > kShortMaxOffset && data_[cand + best.length] == data_[q + best.length]) {
+            if (offset > kMaxOffset) break;
+            if (offset > kShortMatch.MaxOffset() && data_[cand + best.length] == data_[q + best.length]) {
                 const Match m = BestToken(offset, Common(std::size_t(cand), q, n));
                 if (m.BetterThan(best)) best = m;
                 if (best.length == n) break;
             }
-            cand = prev_[std::size_t(cand) & (kFarMaxOffset - 1)];
+            cand = prev_[std::size_t(cand) & (kMaxOffset - 1)];
         }
         return best;
     }
@@ -198,7 +132,7 @@ private:
     {
         for (; inserted_ < q && inserted_ + 3 <= size_; ++inserted_) {
             std::ptrdiff_t& head = head_[Hash(inserted_)];
-            prev_[inserted_ & (kFarMaxOffset - 1)] = head;
+            prev_[inserted_ & (kMaxOffset - 1)] = head;
             head = std::ptrdiff_t(inserted_);
         }
     }
@@ -220,8 +154,9 @@ private:
 
     void WriteLiterals(TokenWriter& writer, std::size_t from, std::size_t to) const
     {
-        while (to - from >= kMinRun) {
-            const std::size_t n = std::min(to - from, kMaxRun);
+        // A run of the shortest length costs as much as its bytes as literals.
+        while (to - from > kRunMinLength) {
+            const std::size_t n = std::min(to - from, kRunMaxLength);
             writer.Run(data_ + from, n);
             from += n;
         }
@@ -241,13 +176,9 @@ private:
 // Token costs in eighths of a byte: every token has its flag bit, then its bytes.
 constexpr std::uint32_t kLiteralCost = 1 + 8;
 constexpr std::uint32_t kRunCost = 1 + 8;  // plus 8 for each byte of the run
-constexpr std::uint32_t kShortCost = 1 + 8;
-constexpr std::uint32_t kNearCost = 1 + 16;
-constexpr std::uint32_t kFarCost = 1 + 24;
-// The shortest literal run; a run of 9 costs as much as nine literals (both 81).
-constexpr std::size_t kMinRunLength = 9;
-// The longest far match whose every length has a code; 256, 1024 and 4096 have one each.
-constexpr std::size_t kFarMaxPlainLength = 255;
+constexpr std::uint32_t kShortCost = 1 + 8 * kShortMatch.bytes;
+constexpr std::uint32_t kNearCost = 1 + 8 * kNearMatch.bytes;
+constexpr std::uint32_t kFarCost = 1 + 8 * kFarMatch.bytes;
 // The optimal parse keeps per-byte state for this many bytes at a time. A file up to
 // this size is parsed as a whole; a larger one in pieces of it, each parsed
 // optimally on its own, with no token across a seam.
@@ -281,7 +212,7 @@ public:
     {
         Reach reach;
         if (size_ - p < 2) return reach;
-        const std::size_t limit = std::min(size_ - p, kFarMaxLength);
+        const std::size_t limit = std::min(size_ - p, kMaxMatchLength);
         std::uint32_t& head = head_[std::size_t(data_[p]) | std::size_t(data_[p + 1]) << 8];
         std::uint32_t cur = head;
         head = std::uint32_t(p);
@@ -293,7 +224,7 @@ public:
         std::uint32_t* right = left + 1;
         std::size_t lenLeft = 2, lenRight = 2, best = 1;
         for (;;) {
-            if (cur == kNone || p - cur > kFarMaxOffset) {
+            if (cur == kNone || p - cur > kMaxOffset) {
                 *left = *right = kNone;
                 break;
             }
@@ -334,7 +265,7 @@ public:
 private:
     // The tree's nodes are kept for the positions of the last kCycle bytes, more than
     // the farthest reach; an older position is never visited again.
-    static constexpr std::size_t kCycle = 2 * kFarMaxOffset;
+    static constexpr std::size_t kCycle = 2 * kMaxOffset;
     static constexpr std::size_t kCycleMask = kCycle - 1;
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
@@ -343,12 +274,14 @@ private:
     {
         reach.farLength = std::uint16_t(len);
         reach.farOffset = std::uint16_t(offset);
-        if (offset <= kNearMaxOffset && std::min(len, kNearMaxLength) > reach.nearLength) {
-            reach.nearLength = std::uint8_t(std::min(len, kNearMaxLength));
+        if (offset <= kNearMatch.MaxOffset() &&
+            std::min<std::size_t>(len, kNearMatch.maxLength) > reach.nearLength) {
+            reach.nearLength = std::uint8_t(std::min<std::size_t>(len, kNearMatch.maxLength));
             reach.nearOffset = std::uint16_t(offset);
         }
-        if (offset <= kShortMaxOffset && std::min(len, kShortMaxLength) > reach.shortLength) {
-            reach.shortLength = std::uint8_t(std::min(len, kShortMaxLength));
+        if (offset <= kShortMatch.MaxOffset() &&
+            std::min<std::size_t>(len, kShortMatch.maxLength) > reach.shortLength) {
+            reach.shortLength = std::uint8_t(std::min<std::size_t>(len, kShortMatch.maxLength));
             reach.shortOffset = std::uint8_t(offset);
         }
     }
@@ -387,10 +320,7 @@ public:
 
     std::vector<unsigned char> Tokens()
     {
-        std::vector<unsigned char> out;
-        // The stream always opens with a flag byte, even when no token follows.
-        if (size_ == 0) out.push_back(0);
-        TokenWriter writer(out);
+        TokenWriter writer;
         MatchFinder finder(data_, size_);
         for (std::size_t begin = 0; begin < size_; begin += kSegment) {
             const std::size_t end = std::min(size_, begin + kSegment);
@@ -399,7 +329,7 @@ public:
             Parse(end - begin);
             Write(writer, begin, end - begin);
         }
-        return out;
+        return Finish(writer);
     }
 
 private:
@@ -445,29 +375,30 @@ private:
             };
 
             // Longest first: on a tie the first one considered stays.
-            if (i + 3 <= n) {
-                const std::size_t k = i + 3;
+            if (i + kFarMatch.minLength <= n) {
+                const std::size_t k = i + kFarMatch.minLength;
                 while (!far.empty() && cost_[far.back()] > cost_[k]) far.pop_back();
                 far.push_back(k);
             }
-            while (!far.empty() && far.front() > i + kFarMaxPlainLength) far.pop_front();
-            for (std::size_t length : {kFarMaxLength, std::size_t(1024), std::size_t(256)})
-                if (r.farLength >= length) consider(cost_[i + length] + kFarCost, length, kFar);
-            const std::size_t farMax = std::min<std::size_t>(r.farLength, kFarMaxPlainLength);
-            if (farMax >= 3) {
+            while (!far.empty() && far.front() > i + kFarPlainMaxLength) far.pop_front();
+            for (std::size_t k = std::size(kFarLongLengths); k-- > 0;)
+                if (r.farLength >= kFarLongLengths[k])
+                    consider(cost_[i + kFarLongLengths[k]] + kFarCost, kFarLongLengths[k], kFar);
+            const std::size_t farMax = std::min<std::size_t>(r.farLength, kFarPlainMaxLength);
+            if (farMax >= kFarMatch.minLength) {
                 // The deepest entry within reach: the least cost, the longest of equals.
                 const auto at = std::partition_point(far.begin(), far.end(),
                                                      [&](std::size_t k) { return k > i + farMax; });
                 consider(cost_[*at] + kFarCost, *at - i, kFar);
             }
-            for (std::size_t length = r.nearLength; length >= 3; --length)
+            for (std::size_t length = r.nearLength; length >= kNearMatch.minLength; --length)
                 consider(cost_[i + length] + kNearCost, length, kNear);
-            for (std::size_t length = r.shortLength; length >= 2; --length)
+            for (std::size_t length = r.shortLength; length >= kShortMatch.minLength; --length)
                 consider(cost_[i + length] + kShortCost, length, kShort);
 
-            while (!runs.empty() && runs.front() > i + kMaxRun) runs.pop_front();
-            if (i + kMinRunLength <= n) {
-                const std::size_t k = i + kMinRunLength;
+            while (!runs.empty() && runs.front() > i + kRunMaxLength) runs.pop_front();
+            if (i + kRunMinLength <= n) {
+                const std::size_t k = i + kRunMinLength;
                 while (!runs.empty() && runKey(runs.back()) > runKey(k)) runs.pop_back();
                 runs.push_back(k);
                 const std::size_t longest = runs.front();
@@ -494,13 +425,13 @@ private:
                     writer.Run(data_ + begin + i, c.length);
                     break;
                 case kShort:
-                    writer.Copy(Match{r.shortOffset, c.length, 1});
+                    writer.Match(kShortMatch, r.shortOffset, c.length);
                     break;
                 case kNear:
-                    writer.Copy(Match{r.nearOffset, c.length, 2});
+                    writer.Match(kNearMatch, r.nearOffset, c.length);
                     break;
                 case kFar:
-                    writer.Copy(Match{r.farOffset, c.length, 3});
+                    writer.Match(kFarMatch, r.farOffset, c.length);
                     break;
             }
             i += c.length;
@@ -514,11 +445,6 @@ private:
     std::vector<Choice> choice_;
 };
 
-void PutLE32(std::vector<unsigned char>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
 }  // namespace
 
 std::vector<unsigned char> PackPayload(const unsigned char* data, std::size_t size, PackMode mode)
@@ -530,10 +456,5 @@ std::vector<unsigned char> PackPayload(const unsigned char* data, std::size_t si
     if (tokens.size() > kMaxSize)
         throw std::length_error("packed data too large for a payload (2 GiB at most)");
 
-    std::vector<unsigned char> payload(kPayloadLead, kPayloadLead + 4);
-    PutLE32(payload, std::uint32_t(tokens.size()));
-    PutLE32(payload, std::uint32_t(size));
-    PutLE32(payload, 0);
-    payload.insert(payload.end(), tokens.begin(), tokens.end());
-    return payload;
+    return MakePayload(tokens, std::int32_t(size));
 }
