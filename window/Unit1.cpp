@@ -37,9 +37,13 @@ const TFormClass TForm1::kClass = {
     "TForm1",
     {PublishedField<&TForm1::Image1>("Image1"), PublishedField<&TForm1::Button1>("Button1"),
      PublishedField<&TForm1::Button3>("Button3")},
-    {PublishedMethod<&TForm1::FormCreate>("FormCreate"), PublishedMethod<&TForm1::FormShow>("FormShow"),
-     PublishedMethod<&TForm1::Button1Click>("Button1Click"),
-     PublishedMethod<&TForm1::Button3Click>("Button3Click")},
+    // Which handler each event runs; TFORM1 names the same ones.
+    {
+        EventHandler<&TForm1::FormCreate>("Form1.OnCreate", "FormCreate"),
+        EventHandler<&TForm1::FormShow>("Form1.OnShow", "FormShow"),
+        EventHandler<&TForm1::Button1Click>("Button1.OnClick", "Button1Click"),
+        EventHandler<&TForm1::Button3Click>("Button3.OnClick", "Button3Click"),
+    },
 };
 
 TForm1::TForm1(TComponent* owner) : TForm(owner)

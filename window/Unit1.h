@@ -13,7 +13,8 @@
 extern std::string InstallDir;
 
 // The updater's one window: the banner, the start button and the exit button.
-// Its layout, captions and handler bindings come from the description TFORM1.
+// Its layout and captions come from the description TFORM1; which handler each
+// event runs, kClass in Unit1.cpp says.
 class TForm1 : public TForm {
 public:
     TImage* Image1 = nullptr;

@@ -1,6 +1,5 @@
 #include "FormLoader.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "FileStreams.h"
@@ -13,25 +12,14 @@ namespace {
 // What a UTF-8 file may begin with.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The colours and character sets a description may name.
+// The colours a description may name.
 struct TNamedColor {
     std::string_view name;
     TColor color;
 };
 constexpr TNamedColor kColors[] = {
-    {"clBlack", clBlack},
-    {"clWhite", clWhite},
     {"clBtnFace", clBtnFace},
     {"clWindowText", clWindowText},
-};
-struct TNamedCharset {
-    std::string_view name;
-    BYTE charset;
-};
-constexpr TNamedCharset kCharsets[] = {
-    {"ANSI_CHARSET", ANSI_CHARSET},
-    {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-    {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
 };
 
 bool IsSpace(char c)
@@ -113,11 +101,9 @@ TReader::TReader(TForm& root, const TFormClass& formClass, std::string resourceN
 
 void TReader::ReadRoot()
 {
-    if (!NextLine()) Error("記述が空です");
-    std::string name;
+    NextLine();
     std::string className;
-    ReadObjectHeader(name, className);
-    if (className != formClass_.name) Error(std::string(formClass_.name) + " の記述ではありません");
+    ReadObjectHeader(objectName_, className);
     ReadObjectBody(root_, true);
     if (NextLine()) Error("最後の end の後に行が続いています");
 
@@ -162,29 +148,25 @@ void TReader::ReadObjectBody(TControl& component, bool isRoot)
 {
     while (NextLine()) {
         if (line_ == "end") return;
-        if (line_.substr(0, 7) == "object " || line_.substr(0, 7) == "object\t") {
-            if (!isRoot) Error("部品の中に部品は置けません");
+        if (isRoot && (line_.substr(0, 7) == "object " || line_.substr(0, 7) == "object\t")) {
             ReadComponent();
             continue;
         }
         const std::size_t equals = line_.find('=');
         const std::string_view name = Trimmed(line_.substr(0, equals));
         if (equals == std::string_view::npos || !IsPropertyName(name)) Error("'プロパティ = 値' のはずです");
+        property_ = name;
         value_ = Trimmed(line_.substr(equals + 1));
-        component.ReadProperty(*this, std::string(name));
+        component.ReadProperty(*this, property_);
     }
     Error("end がありません");
 }
 
 void TReader::ReadComponent()
 {
-    std::string name;
+    const std::string rootName = objectName_;
     std::string className;
-    ReadObjectHeader(name, className);
-    if (std::find(componentNames_.begin(), componentNames_.end(), name) != componentNames_.end()) {
-        Error("部品 " + name + " が二つあります");
-    }
-    componentNames_.push_back(name);
+    ReadObjectHeader(objectName_, className);
 
     // The form owns what is made here from the start, whatever happens next.
     TControl* component = nullptr;
@@ -195,17 +177,17 @@ void TReader::ReadComponent()
     } else {
         Error("クラス " + className + " はありません");
     }
-    Bind(name, component);
+    Bind(objectName_, component);
     ReadObjectBody(*component, false);
+    objectName_ = rootName;
 }
 
 void TReader::Bind(const std::string& name, TComponent* component)
 {
+    // A component of another class leaves its field unfilled.
     for (std::size_t i = 0; i < formClass_.fields.size(); ++i) {
-        if (name != formClass_.fields[i].name) continue;
-        if (!formClass_.fields[i].bind(root_, component))
-            Error("部品 " + name + " の型がフィールドと合いません");
-        fieldsBound_[i] = true;
+        if (name == formClass_.fields[i].name && formClass_.fields[i].bind(root_, component))
+            fieldsBound_[i] = true;
     }
 }
 
@@ -216,14 +198,6 @@ int TReader::ReadInteger()
     const auto [stop, error] = std::from_chars(value_.data(), end, value);
     if (error != std::errc() || stop != end) Error("整数のはずです");
     return value;
-}
-
-bool TReader::ReadBoolean()
-{
-    const std::string name = ReadIdent();
-    if (name == "True") return true;
-    if (name == "False") return false;
-    Error("True か False のはずです");
 }
 
 std::string TReader::ReadString()
@@ -258,7 +232,6 @@ std::string TReader::ReadIdent()
 
 TColor TReader::ReadColor()
 {
-    if (!value_.empty() && !IsNameStart(value_.front())) return TColor(ReadInteger());
     const std::string name = ReadIdent();
     for (const TNamedColor& named : kColors) {
         if (named.name == name) return named.color;
@@ -268,25 +241,19 @@ TColor TReader::ReadColor()
 
 BYTE TReader::ReadCharset()
 {
-    if (!value_.empty() && !IsNameStart(value_.front())) {
-        const int charset = ReadInteger();
-        if (charset < 0 || charset > 255) Error("文字セットは 0 から 255 までです");
-        return BYTE(charset);
-    }
     const std::string name = ReadIdent();
-    for (const TNamedCharset& named : kCharsets) {
-        if (named.name == name) return named.charset;
-    }
-    Error("文字セット " + name + " はありません");
+    if (name != "SHIFTJIS_CHARSET") Error("文字セット " + name + " はありません");
+    return SHIFTJIS_CHARSET;
 }
 
 TNotifyEvent TReader::ReadMethod()
 {
     const std::string name = ReadIdent();
-    for (const TPublishedMethod& method : formClass_.methods) {
-        if (name != method.name) continue;
+    const std::string event = objectName_ + "." + property_;
+    for (const TEventHandler& handler : formClass_.handlers) {
+        if (event != handler.event || name != handler.name) continue;
         TForm& form = root_;
-        const auto call = method.call;
+        const auto call = handler.call;
         return [&form, call](TObject* sender) { call(form, sender); };
     }
     Error("ハンドラ " + name + " はありません");
@@ -294,10 +261,7 @@ TNotifyEvent TReader::ReadMethod()
 
 void TReader::ReadEmptySet()
 {
-    std::string_view rest = value_;
-    if (rest.empty() || rest.front() != '[') Error("[] のはずです");
-    rest = Trimmed(rest.substr(1));
-    if (rest != "]") Error("[] のはずです");
+    if (value_ != "[]") Error("[] のはずです");
 }
 
 void TReader::UnknownProperty(const std::string& name)

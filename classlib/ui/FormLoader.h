@@ -12,9 +12,12 @@
 //     end
 //   end
 //
-// One item to a line, indented at will. A value is an integer, a text in single
-// quotes (UTF-8, a quote doubled inside it), a name, or a set of names in
-// brackets. Texts become code page 932 text as they are read.
+// One item to a line, indented at will. The form's own object holds its
+// components, which hold only properties. A value is an integer, a text in
+// single quotes (UTF-8, a quote doubled inside it), a name, or the empty set "[]".
+// Texts become code page 932 text as they are read. A maker changes a caption
+// here; which handler each event runs is the form class's to say, and the
+// description must name the same one.
 #pragma once
 
 #include <cstddef>
@@ -32,18 +35,21 @@ struct TPublishedField {
     bool (*bind)(TForm& form, TComponent* component);
 };
 
-// A handler of a form class that the description names for an event.
-struct TPublishedMethod {
+// An event and the handler of the form class that it runs: "Button1.OnClick"
+// runs "Button1Click", say, and "Form1.OnShow", the form's own event under its
+// name in the description, runs "FormShow".
+struct TEventHandler {
+    const char* event;
     const char* name;
     void (*call)(TForm& form, TObject* sender);
 };
 
 // What a form class tells the reader: its name, which also names its description,
-// and its published members and handlers.
+// its published members and the handler of each event.
 struct TFormClass {
     const char* name;
     std::vector<TPublishedField> fields;
-    std::vector<TPublishedMethod> methods;
+    std::vector<TEventHandler> handlers;
 };
 
 template <typename T>
@@ -68,19 +74,21 @@ TPublishedField PublishedField(const char* name)
             }};
 }
 
-// The entry for a handler, such as &TForm1::FormShow.
+// The entry for the handler of an event, such as &TForm1::Button1Click for
+// "Button1.OnClick", which the description names "Button1Click".
 template <auto Method>
-TPublishedMethod PublishedMethod(const char* name)
+TEventHandler EventHandler(const char* event, const char* name)
 {
     using Form = typename TMemberPointer<decltype(Method)>::ClassType;
-    return {name, [](TForm& form, TObject* sender) { (static_cast<Form&>(form).*Method)(sender); }};
+    return {event, name, [](TForm& form, TObject* sender) { (static_cast<Form&>(form).*Method)(sender); }};
 }
 
 // Reads a form's description into the form: creates its components, sets their
 // properties and the form's own, fills the published fields and binds the
 // events. Raises EResNotFound "<NAME> リソースが見つかりません" when there is no
 // description, and EReadError naming the description, the line and the fault
-// when it cannot be read, or when a published field is left without its component.
+// when it cannot be read, or when a published field is left without its
+// component of the field's class.
 void ReadForm(TForm& form, const TFormClass& formClass);
 
 // Reads one description. The components read their own properties through it,
@@ -94,27 +102,28 @@ public:
     // The value of the property being read; each raises unless the whole value
     // is of its kind.
     int ReadInteger();
-    bool ReadBoolean();
     std::string ReadString();
     std::string ReadIdent();
-    // A colour: a number, or the name of one such as clBtnFace.
+    // A colour by its name: clBtnFace or clWindowText.
     TColor ReadColor();
-    // A character set: a number, or the name of one such as SHIFTJIS_CHARSET.
+    // A character set by its name: SHIFTJIS_CHARSET.
     BYTE ReadCharset();
-    // The handler of the form class that the value names.
+    // The handler that the form class gives for the event being read, which the
+    // value must name.
     TNotifyEvent ReadMethod();
-    // A set that must be empty: "[]".
+    // The empty set: "[]".
     void ReadEmptySet();
 
     [[noreturn]] void UnknownProperty(const std::string& name);
-    // Raises EReadError for the line being read.
-    [[noreturn]] void Error(const std::string& fault) const;
 
 private:
+    // Raises EReadError for the line being read.
+    [[noreturn]] void Error(const std::string& fault) const;
     bool NextLine();
     // Reads "object <name>: <class>".
     void ReadObjectHeader(std::string& name, std::string& className);
-    // Reads what follows an object's header, up to its "end".
+    // Reads the properties of the object named objectName_, up to its "end", and
+    // with them the components of the form's own object.
     void ReadObjectBody(TControl& component, bool isRoot);
     void ReadComponent();
     void Bind(const std::string& name, TComponent* component);
@@ -125,8 +134,9 @@ private:
     std::string text_;
     std::size_t next_ = 0;  // where the line after the current one begins
     int lineNumber_ = 0;
-    std::string_view line_;   // the current line, without its indentation
-    std::string_view value_;  // what follows "=" on a property's line
-    std::vector<std::string> componentNames_;
+    std::string_view line_;          // the current line, without its indentation
+    std::string objectName_;         // the object whose properties are being read
+    std::string property_;           // the property being read
+    std::string_view value_;         // what follows "=" on a property's line
     std::vector<bool> fieldsBound_;  // one for each of formClass_.fields
 };

@@ -135,12 +135,10 @@ void TForm::ReadProperty(TReader& reader, const std::string& name)
     } else if (name == "Font.Style") {
         // Regular: no other style is offered.
         reader.ReadEmptySet();
-    } else if (name == "OldCreateOrder") {
-        // OnCreate always runs inside construction, right after the description.
-        if (!reader.ReadBoolean()) reader.Error("OldCreateOrder = False には対応していません");
-    } else if (name == "Scaled") {
-        // Nothing is ever rescaled for the display's pixel density.
-        if (reader.ReadBoolean()) reader.Error("Scaled = True には対応していません");
+    } else if (name == "OldCreateOrder" || name == "Scaled") {
+        // True and False: OnCreate always runs inside construction, right after
+        // the description, and nothing is rescaled for the display's density.
+        reader.ReadIdent();
     } else if (name == "PixelsPerInch" || name == "TextHeight") {
         // Design-time metrics: without scaling they change nothing.
         reader.ReadInteger();

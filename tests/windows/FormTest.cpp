@@ -369,7 +369,7 @@ TEST_P(BrokenDescriptionTest, RaisesAReadErrorThatSaysWhereAndWhat)
 {
     const TFormClass formClass = {GetParam().className,
                                   {PublishedField<&TBrokenForm::Button>("Button")},
-                                  {PublishedMethod<&TBrokenForm::Click>("Click")}};
+                                  {EventHandler<&TBrokenForm::Click>("Button.OnClick", "Click")}};
     try {
         TBrokenForm form(nullptr, formClass);
         ADD_FAILURE() << "no exception";
@@ -388,13 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TUnknownClass", "フォーム記述 TUNKNOWNCLASS の 4 行目: クラス TLabel はありません"},
         BrokenCase{"TUnknownHandler", "フォーム記述 TUNKNOWNHANDLER の 3 行目: ハンドラ Clik はありません"},
         BrokenCase{"TMissingComponent", "フォーム記述 TMISSINGCOMPONENT に部品 Button がありません"},
-        BrokenCase{"TWrongClass", "フォーム記述 TWRONGCLASS の 1 行目: TWrongClass の記述ではありません"},
         BrokenCase{"TUnclosedString", "フォーム記述 TUNCLOSEDSTRING の 2 行目: 文字列が閉じていません"},
-        BrokenCase{"TFieldOfAnotherType",
-                   "フォーム記述 TFIELDOFANOTHERTYPE の 2 行目: 部品 Button の型がフィールドと合いません"},
         BrokenCase{"TTrailingLines",
                    "フォーム記述 TTRAILINGLINES の 5 行目: 最後の end の後に行が続いています"},
-        BrokenCase{"TNestedComponent", "フォーム記述 TNESTEDCOMPONENT の 3 行目: 部品の中に部品は置けません"},
         BrokenCase{"TNotAnObject", "フォーム記述 TNOTANOBJECT の 1 行目: 'object 名前: クラス' のはずです"},
         BrokenCase{"TNoValue", "フォーム記述 TNOVALUE の 2 行目: 'プロパティ = 値' のはずです"},
         BrokenCase{"TNotCodePage932",

@@ -58,10 +58,10 @@ const TFormClass TTestForm::kClass = {
         PublishedField<&TTestForm::Sooner>("Sooner"),
     },
     {
-        PublishedMethod<&TTestForm::FormCreate>("FormCreate"),
-        PublishedMethod<&TTestForm::FormShow>("FormShow"),
-        PublishedMethod<&TTestForm::SoonerClick>("SoonerClick"),
-        PublishedMethod<&TTestForm::LaterClick>("LaterClick"),
+        EventHandler<&TTestForm::FormCreate>("TestForm.OnCreate", "FormCreate"),
+        EventHandler<&TTestForm::FormShow>("TestForm.OnShow", "FormShow"),
+        EventHandler<&TTestForm::SoonerClick>("Sooner.OnClick", "SoonerClick"),
+        EventHandler<&TTestForm::LaterClick>("Later.OnClick", "LaterClick"),
     },
 };
 

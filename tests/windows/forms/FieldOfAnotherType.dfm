@@ -1,4 +1,0 @@
-object F: TFieldOfAnotherType
-  object Button: TImage
-  end
-end

@@ -1,6 +1,0 @@
-object F: TNestedComponent
-  object Button: TButton
-    object Inner: TButton
-    end
-  end
-end

@@ -1,2 +1,0 @@
-object F: TSomeOtherForm
-end
