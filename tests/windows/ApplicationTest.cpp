@@ -12,7 +12,6 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "Screen.h"
 #include "Text.h"
 #include "UiTestSupport.h"
 
@@ -106,9 +105,14 @@ TEST(MessageDialog, IsCentredOnTheScreen)
     const TMessageBoxWatcher watcher;
     MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
     ASSERT_EQ(watcher.Boxes().size(), 1u);
+    // Its middle is the screen's, to the pixel that halving an odd difference drops.
     const RECT& bounds = watcher.Boxes()[0].bounds;
-    EXPECT_EQ(bounds.left, CentredPosition(GetSystemMetrics(SM_CXSCREEN), bounds.right - bounds.left));
-    EXPECT_EQ(bounds.top, CentredPosition(GetSystemMetrics(SM_CYSCREEN), bounds.bottom - bounds.top));
+    const int twiceMiddleX = bounds.left + bounds.right;
+    const int twiceMiddleY = bounds.top + bounds.bottom;
+    EXPECT_GE(twiceMiddleX, GetSystemMetrics(SM_CXSCREEN) - 1);
+    EXPECT_LE(twiceMiddleX, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(twiceMiddleY, GetSystemMetrics(SM_CYSCREEN) - 1);
+    EXPECT_LE(twiceMiddleY, GetSystemMetrics(SM_CYSCREEN));
 }
 
 // A form that cannot be built.

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Screen.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -75,28 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"ＡＢＣ.exe", "Ａｂｃ"}, TitleCase{"ＡBC.exe", "Ａbc"},
                       TitleCase{"Ｚ.exe", "Ｚ"}));
 
-struct CentringCase {
-    int screenWidth;
-    int screenHeight;
-    int left;
-    int top;
-};
+class CentredPositionTest : public ::testing::TestWithParam<TCentring> {};
 
-class CentredPositionTest : public ::testing::TestWithParam<CentringCase> {};
-
-// The updater's window is 618 × 291 pixels.
 TEST_P(CentredPositionTest, HalvesTheDifferenceTowardZero)
 {
     EXPECT_EQ(CentredPosition(GetParam().screenWidth, 618), GetParam().left);
     EXPECT_EQ(CentredPosition(GetParam().screenHeight, 291), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, CentredPositionTest,
-                         ::testing::Values(CentringCase{1920, 1080, 651, 394},
-                                           CentringCase{1024, 768, 203, 238}, CentringCase{640, 480, 11, 94},
-                                           // Smaller than the window: -9 and -1, not -9 and -2.
-                                           CentringCase{600, 288, -9, -1},
-                                           // An odd difference: 405 / 2.
-                                           CentringCase{1023, 768, 202, 238}));
+INSTANTIATE_TEST_SUITE_P(Displays, CentredPositionTest, ::testing::ValuesIn(kCentrings));
 
 }  // namespace
