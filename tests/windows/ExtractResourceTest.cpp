@@ -24,19 +24,13 @@ std::string CannotCreate(const std::string& path)
     return "ファイル " + path + " を作成できません";
 }
 
-// The sample payload that this test program carries, as its packer describes it.
-std::string SampleContent()
-{
-    return std::string(1 + 4096 * 600, 'A') + "END\r\n";
-}
-
 class ExtractResourceWrites : public InstallFolderTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ExtractResourceWrites, ExactlyTheDecodedBytesIntoANewFile)
+TEST_P(ExtractResourceWrites, ExactlyTheBytesThePayloadWasPackedFromIntoANewFile)
 {
     EXPECT_TRUE(TForm1::ExtractResource(GetParam(), PathOf("new.bin")));
     ASSERT_TRUE(Exists(PathOf("new.bin")));
-    EXPECT_EQ(ReadBytes(PathOf("new.bin")), Decoded(GetParam()));
+    EXPECT_EQ(ReadBytes(PathOf("new.bin")), PackedFrom(GetParam()));
     EXPECT_EQ(Entries(Folder()), Names{"new.bin"});
 }
 
@@ -45,12 +39,6 @@ TEST_P(ExtractResourceWrites, ExactlyTheDecodedBytesIntoANewFile)
 INSTANTIATE_TEST_SUITE_P(EveryPayload, ExtractResourceWrites, ::testing::Values("SCR2", "TXT", "SAMPLE"));
 
 using ExtractResource = InstallFolderTest;
-
-TEST_F(ExtractResource, WritesTheSamplePayloadsKnownContent)
-{
-    TForm1::ExtractResource("SAMPLE", PathOf("sample.txt"));
-    EXPECT_EQ(ReadBytes(PathOf("sample.txt")), SampleContent());
-}
 
 TEST_F(ExtractResource, MissingResourceRaisesEResNotFoundNamingItAndTouchesNoFile)
 {
@@ -85,7 +73,7 @@ TEST_P(ExistingTarget, IsReplacedWhateverItsOldSize)
 {
     WriteBytes(PathOf("md_scr2.med"), std::string(GetParam(), 'x'));
     TForm1::ExtractResource("SAMPLE", PathOf("md_scr2.med"));
-    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), SampleContent());
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SAMPLE"));
     EXPECT_EQ(Entries(Folder()), Names{"md_scr2.med"});
 }
 
@@ -102,7 +90,7 @@ TEST_P(HiddenOrSystemTarget, BecomesAnOrdinaryFile)
     WriteBytes(PathOf("readme.txt"), "old readme");
     ASSERT_TRUE(SetFileAttributesW(ToWide(PathOf("readme.txt")).c_str(), GetParam()));
     TForm1::ExtractResource("SAMPLE", PathOf("readme.txt"));
-    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), SampleContent());
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("SAMPLE"));
     EXPECT_EQ(Attributes(PathOf("readme.txt")) &
                   (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY),
               0u);
@@ -206,7 +194,7 @@ TEST_P(FailedReplacement, LeavesTheOldFileIntactAndNoTemporaryFile)
     heldOpen.reset();
     if (GetParam().obstacle == Obstacle::FailingFlush) {
         // The flush came once every byte of the new file had been written.
-        EXPECT_EQ(bytesAtFlush, std::int64_t(Decoded(GetParam().resource).size()));
+        EXPECT_EQ(bytesAtFlush, std::int64_t(PackedFrom(GetParam().resource).size()));
     }
     if (GetParam().obstacle == Obstacle::ReadOnlyTarget) {
         EXPECT_TRUE(Attributes(target) & FILE_ATTRIBUTE_READONLY);

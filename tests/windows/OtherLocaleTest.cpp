@@ -53,8 +53,8 @@ TEST_F(ReplacementInOtherLocale, WritesIntoAFolderWithAJapaneseName)
     TForm1::ExtractResource("SCR2", JoinPath(folder, "md_scr2.med"));
     TForm1::ExtractResource("TXT", JoinPath(folder, "readme.txt"));
 
-    EXPECT_EQ(ReadBytes(folder + "\\md_scr2.med"), Decoded("SCR2"));
-    EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), Decoded("TXT"));
+    EXPECT_EQ(ReadBytes(folder + "\\md_scr2.med"), PackedFrom("SCR2"));
+    EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), PackedFrom("TXT"));
     EXPECT_EQ(Entries(folder + "\\"), (std::vector<std::string>{"md_scr2.med", "readme.txt"}));
 }
 

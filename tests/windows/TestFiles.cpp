@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "Classes.h"
 #include "FileStreams.h"
-#include "PayloadDecoder.h"
 #include "Text.h"
 
 const wchar_t kMakerKey[] = L"Software\\KESTRAVO";
@@ -80,12 +78,15 @@ std::string Escaped(const std::string& text)
     return escaped;
 }
 
-std::string Decoded(const std::string& resource)
+std::string PackedFrom(const std::string& resource)
 {
-    TResourceStream payload(resource);
-    TMemoryStream bytes;
-    DecodePayload(payload, bytes);
-    return std::string(bytes.Bytes().begin(), bytes.Bytes().end());
+    // payloads/make_test_payloads.py packs the sample.
+    if (resource == "SAMPLE") return std::string(1 + 4096 * 600, 'A') + "END\r\n";
+    const std::string source = std::string(RQX_SOURCE_DIR) + "/resources/payload-src/";
+    if (resource == "SCR2") return ReadBytes(source + "md_scr2.med");
+    if (resource == "TXT") return ReadBytes(source + "readme.txt");
+    ADD_FAILURE() << "no source known for the payload " << resource;
+    return {};
 }
 
 namespace {

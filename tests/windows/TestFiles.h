@@ -1,5 +1,6 @@
 // What the Windows tests need around the program: files and folders seen through
-// the wide API, the decoded payloads, and the maker's registry key kept safe.
+// the wide API, what the payloads were packed from, and the maker's registry key
+// kept safe.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +20,10 @@ std::vector<std::string> Entries(const std::string& folder);
 // Text with every byte outside ASCII written as \xNN, for test names.
 std::string Escaped(const std::string& text);
 
-// What the named payload resource decodes to.
-std::string Decoded(const std::string& resource);
+// What the named payload resource was packed from, an oracle that owes nothing to
+// the decoder: for the updater's own SCR2 and TXT the files in
+// resources/payload-src/, for the tests' SAMPLE the content its maker describes.
+std::string PackedFrom(const std::string& resource);
 
 // A fresh, empty installation folder for each test, removed with everything in it
 // afterwards. Folder() ends with a backslash.

@@ -128,14 +128,14 @@ TEST_F(UpdateRun, DeletesTheIndexReplacesBothFilesThenReportsCompletionAndCloses
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, L"情報");
     EXPECT_EQ(boxes[0].text, L"アップデート完了しました");
-    EXPECT_EQ(medWhileReporting, Decoded("SCR2"));
-    EXPECT_EQ(readmeWhileReporting, Decoded("TXT"));
+    EXPECT_EQ(medWhileReporting, PackedFrom("SCR2"));
+    EXPECT_EQ(readmeWhileReporting, PackedFrom("TXT"));
     ExpectButtonsDisabled();
     // Not the application's main form here, so closing hides it.
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));
 
-    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
-    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SCR2"));
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("TXT"));
     EXPECT_EQ(ReadBytes(PathOf("save01.dat")), "the player's own");
     EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.med", "readme.txt", "save01.dat"}));
 }
@@ -153,8 +153,8 @@ TEST_F(UpdateRun, LeavesAReadOnlyIndexAndGoesOn)
     EXPECT_EQ(Press(Folder()).size(), 1u);
     // Windows keeps the read-only index; Wine running as root deletes it. Either
     // way the run goes on to both files.
-    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
-    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SCR2"));
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("TXT"));
 }
 
 TEST_F(UpdateRun, RemovesTheTemporaryFilesACutShortRunLeftAndNothingElse)
@@ -181,8 +181,8 @@ TEST_F(UpdateRun, RemovesTheTemporaryFilesACutShortRunLeftAndNothingElse)
     EXPECT_EQ(Entries(Folder()), expected);
     for (const std::string& name : neighbours) EXPECT_EQ(ReadBytes(PathOf(name)), "the player's " + name);
     EXPECT_EQ(ReadBytes(PathOf("rqx000C.tmp\\inside.txt")), "kept");
-    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
-    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SCR2"));
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("TXT"));
 }
 
 TEST_F(UpdateRun, GoesOnPastALeftoverThatAnotherProgramHoldsOpen)
@@ -195,8 +195,8 @@ TEST_F(UpdateRun, GoesOnPastALeftoverThatAnotherProgramHoldsOpen)
 
     EXPECT_EQ(Press(Folder()).size(), 1u);
 
-    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), Decoded("SCR2"));
-    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), Decoded("TXT"));
+    EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SCR2"));
+    EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("TXT"));
     EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.med", "readme.txt", "rqx0000.tmp"}));
 }
 
@@ -232,7 +232,7 @@ TEST_P(UpdateRunStops, AtTheFirstFileThatCannotBeReplacedAndNamesIt)
     SetFileAttributesW(ToWide(blocked).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_FALSE(Exists(PathOf("md_scr2.mbl")));
     EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")),
-              GetParam().gameDataReplaced ? Decoded("SCR2") : "old game data");
+              GetParam().gameDataReplaced ? PackedFrom("SCR2") : "old game data");
     EXPECT_EQ(ReadBytes(PathOf("readme.txt")), "old readme");
     EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.med", "readme.txt"}));
 }
@@ -251,7 +251,7 @@ TEST_P(FolderWithoutFinalSeparator, GetsTheFilesInsideItNotBesideIt)
     EXPECT_EQ(Press(folder).size(), 1u);
 
     EXPECT_EQ(Entries(folder + "\\"), (Names{"md_scr2.med", "readme.txt"}));
-    EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), Decoded("TXT"));
+    EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), PackedFrom("TXT"));
     EXPECT_EQ(Entries(Folder()), Names{GetParam()});
 }
 
