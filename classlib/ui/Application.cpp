@@ -175,19 +175,12 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
     return result;
 }
+
 HWND TApplication::Handle()
 {
     if (!handle_) {
-        static const ATOM registered = [] {
-            WNDCLASSEXW windowClass{};
-            windowClass.cbSize = sizeof(windowClass);
-            windowClass.lpfnWndProc = &TApplication::WindowProc;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            // What the taskbar shows while the application stands minimised.
-            windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-            windowClass.lpszClassName = kApplicationClass;
-            return RegisterClassExW(&windowClass);
-        }();
+        // Its icon is what the taskbar shows while the application stands minimised.
+        static const ATOM registered = RegisterWindowClass(kApplicationClass, &TApplication::WindowProc);
         if (registered == 0) RaiseOutOfResources();
         handle_.reset(CreateWindowExW(0, kApplicationClass, ToWide(Title()).c_str(), WS_POPUP, 0, 0, 0, 0,
                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));

@@ -29,6 +29,18 @@ private:
 
 }  // namespace
 
+ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = name;
+    return RegisterClassExW(&windowClass);
+}
+
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
     if (owner_ != nullptr) owner_->components_.push_back(this);
@@ -188,15 +200,7 @@ TCanvas& TImage::Canvas()
 
 HWND TImage::CreateWindowHandle(HWND parentWindow, int id)
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TImage::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        windowClass.lpszClassName = kImageClass;
-        return RegisterClassExW(&windowClass);
-    }();
+    static const ATOM registered = RegisterWindowClass(kImageClass, &TImage::WindowProc);
     if (registered == 0) RaiseOutOfResources();
 
     const POINT position = WindowPosition();

@@ -18,6 +18,11 @@ class TReader;
 // A window; destroying it destroys its child windows too.
 using UniqueWindow = UniqueHandle<HWND, &::DestroyWindow>;
 
+// Registers a window class of the program's module with its window procedure,
+// the program's icon MAINICON (what the title bar and the taskbar show) and the
+// arrow cursor; 0 when the system refuses it.
+ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
+
 class TObject {
 public:
     virtual ~TObject() = default;

@@ -36,7 +36,7 @@ void TForm::Show(int showCommand)
             Application->MinimizeUntilRestored(this, showCommand);
             return;
         }
-        RunOnShow();
+        RunHandler(OnShow);
     }
     ShowWindow(window, showCommand);
 }
@@ -53,19 +53,14 @@ void TForm::Close()
 void TForm::InitForm(const TFormClass& formClass)
 {
     ReadForm(*this, formClass);
-    if (!OnCreate) return;
-    try {
-        OnCreate(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    RunHandler(OnCreate);
 }
 
-void TForm::RunOnShow()
+void TForm::RunHandler(const TNotifyEvent& handler)
 {
-    if (!OnShow) return;
+    if (!handler) return;
     try {
-        OnShow(this);
+        handler(this);
     } catch (...) {
         Application->HandleException(this);
     }
@@ -95,17 +90,7 @@ void TForm::CreateHandle()
 
 ATOM TForm::WindowClass()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TForm::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        // No icon of its own: the application's.
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        windowClass.lpszClassName = kFormClass;
-        return RegisterClassExW(&windowClass);
-    }();
+    static const ATOM atom = RegisterWindowClass(kFormClass, &TForm::WindowProc);
     return atom;
 }
 

@@ -66,7 +66,9 @@ private:
     LRESULT OnGetDefaultId(HWND window);
     void OnWindowPosChanged(HWND window);
 
-    void RunOnShow();
+    // Runs an OnCreate or OnShow handler, if there is one; an exception from it
+    // is shown by the application.
+    void RunHandler(const TNotifyEvent& handler);
 
     // For the controls on the form.
     void AddControl(TControl* control);
