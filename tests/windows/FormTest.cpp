@@ -387,6 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TMissingEnd", "フォーム記述 TMISSINGEND の 4 行目: end がありません"},
         BrokenCase{"TUnknownClass", "フォーム記述 TUNKNOWNCLASS の 4 行目: クラス TLabel はありません"},
         BrokenCase{"TUnknownHandler", "フォーム記述 TUNKNOWNHANDLER の 3 行目: ハンドラ Clik はありません"},
+        // The form class gives Click to the button's OnClick only.
+        BrokenCase{"THandlerOfAnotherEvent",
+                   "フォーム記述 THANDLEROFANOTHEREVENT の 2 行目: ハンドラ Click はありません"},
         BrokenCase{"TMissingComponent", "フォーム記述 TMISSINGCOMPONENT に部品 Button がありません"},
         BrokenCase{"TUnclosedString", "フォーム記述 TUNCLOSEDSTRING の 2 行目: 文字列が閉じていません"},
         BrokenCase{"TTrailingLines",

@@ -1,0 +1,5 @@
+object F: THandlerOfAnotherEvent
+  OnShow = Click
+  object Button: TButton
+  end
+end
