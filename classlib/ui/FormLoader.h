@@ -91,14 +91,10 @@ TEventHandler EventHandler(const char* event, const char* name)
 // component of the field's class.
 void ReadForm(TForm& form, const TFormClass& formClass);
 
-// Reads one description. The components read their own properties through it,
-// each asking for the kind of value it expects.
+// Reads one description, for ReadForm. The components read their own properties
+// through it, each asking for the kind of value it expects.
 class TReader {
 public:
-    TReader(TForm& root, const TFormClass& formClass, std::string resourceName, std::string text);
-
-    void ReadRoot();
-
     // The value of the property being read; each raises unless the whole value
     // is of its kind.
     int ReadInteger();
@@ -117,6 +113,8 @@ public:
     [[noreturn]] void UnknownProperty(const std::string& name);
 
 private:
+    TReader(TForm& root, const TFormClass& formClass, std::string resourceName, std::string text);
+    void ReadRoot();
     // Raises EReadError for the line being read.
     [[noreturn]] void Error(const std::string& fault) const;
     bool NextLine();
@@ -139,4 +137,6 @@ private:
     std::string property_;           // the property being read
     std::string_view value_;         // what follows "=" on a property's line
     std::vector<bool> fieldsBound_;  // one for each of formClass_.fields
+
+    friend void ReadForm(TForm& form, const TFormClass& formClass);
 };
