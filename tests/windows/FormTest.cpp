@@ -159,7 +159,7 @@ TEST_F(FormTest, ShowsAnExceptionFromOnCreateAndIsBuiltAllTheSame)
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     const TShownBox& box = watcher.Boxes()[0];
     EXPECT_EQ(box.text, L"'GameDir' のデータ型が不正です.");
-    EXPECT_EQ(box.caption, ToWide(Application->Title()));
+    EXPECT_EQ(box.caption, L"classlib_ui_test");
     EXPECT_EQ(box.owner, Application->Handle());
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(box.icon, SystemIcon(IDI_ERROR));
