@@ -6,17 +6,14 @@
 //   payload unpack IN OUT          decodes the payload IN into the file OUT
 //   payload info IN                prints the header fields of the payload IN
 //
-// IN or OUT "-" is standard input or output, "stdin" or "stdout" in messages. A regular OUT (or a new one) appears
-// only when the command succeeds: the bytes go to a temporary file beside it, which
-// is renamed over OUT at the end and removed on any failure. Any other OUT, a
-// device, a named pipe or standard output, is written directly, as gzip does.
-// unpack streams: a regular IN is read with one request into the decoder's buffer,
-// and every block the decoder writes goes straight to OUT, so that its memory is the
-// decoder's own (PackedSize + 256 + 3 MiB), however large OUT becomes. Any other IN
-// is read whole into memory first, so that a header that promises more than it
-// holds is still found before the decoder allocates for it.
-// Errors name the file they concern. Exit status: 0 on success, 1 on failure (the
-// reason on stderr), 2 on bad usage.
+// IN or OUT "-" is standard input or output, "stdin" or "stdout" in messages. A regular OUT (or a new one)
+// appears only when the command succeeds: the bytes go to a temporary file beside it, which is renamed over
+// OUT at the end and removed on any failure. Any other OUT, a device, a named pipe or standard output, is
+// written directly, as gzip does. unpack streams: a regular IN is read with one request into the decoder's
+// buffer, and every block the decoder writes goes straight to OUT, so that its memory is the decoder's own
+// (PackedSize + 256 + 3 MiB), however large OUT becomes. Any other IN is read whole into memory first, so
+// that a header that promises more than it holds is still found before the decoder allocates for it. Errors
+// name the file they concern. Exit status: 0 on success, 1 on failure (the reason on stderr), 2 on bad usage.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -97,7 +94,8 @@ private:
 class InputFile : public TStream {
 public:
     explicit InputFile(const std::string& path)
-        : path_(path == "-" ? "stdin" : path), fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC), path != "-")
+        : path_(path == "-" ? "stdin" : path),
+          fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC), path != "-")
     {
         struct stat st;
         if (fd_.Get() < 0 || fstat(fd_.Get(), &st) != 0) throw FileError(path_, SystemReason());
