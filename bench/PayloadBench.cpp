@@ -53,7 +53,6 @@ protected:
         position_ += n;
         return std::int64_t(n);
     }
-    std::int64_t Write(const void*, std::int64_t) override { return 0; }
 
 private:
     const Bytes& bytes_;

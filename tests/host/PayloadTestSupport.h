@@ -125,10 +125,8 @@ public:
     std::int64_t Count() const { return count_; }
     // Whether every block passed the check.
     bool Matches() const { return matches_; }
-    std::int64_t Remaining() const override { return 0; }
 
 protected:
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
     std::int64_t Write(const void* buffer, std::int64_t count) override
     {
         if (check_) matches_ = matches_ && check_(static_cast<const unsigned char*>(buffer), count_, count);

@@ -140,7 +140,6 @@ protected:
         remaining_ -= n;
         return n;
     }
-    std::int64_t Write(const void*, std::int64_t) override { return 0; }
 
 private:
     // read(2) on IN, keeping the error of a call that fails.
@@ -215,10 +214,7 @@ public:
         temp_.clear();
     }
 
-    std::int64_t Remaining() const override { return 0; }
-
 protected:
-    std::int64_t Read(void*, std::int64_t) override { return 0; }
     std::int64_t Write(const void* buffer, std::int64_t count) override
     {
         return Transfer(static_cast<const char*>(buffer), count, [this](const char* at, std::size_t size) {
