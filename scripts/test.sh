@@ -13,14 +13,14 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 source scripts/display.sh
 
-if bash scripts/runs-32bit-code; then
+if machine=$(bash scripts/runs-32bit-code --say); then
   i686_host="host-i686: native 32-bit programs under ASan and UBSan"
   i686_windows="i686: the Windows suite and the end-to-end scenarios ran against the shipped build/windows/app/updater.exe under Wine (WoW64)"
 else
   i686_host="host-i686: under qemu-user emulation (UBSan; ASan does not run there), this machine cannot execute 32-bit code"
   i686_windows="i686: not run, this machine cannot execute 32-bit code; x86_64 build tested instead (the shipped updater's PE checks did run)"
 fi
-echo "== $(bash scripts/runs-32bit-code --say)"
+echo "== $machine"
 
 started=$SECONDS
 cmake --workflow --preset host
