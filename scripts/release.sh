@@ -94,15 +94,17 @@ check_file() {
   { : <"$path"; } 2>/dev/null || bad "$option $path: cannot be read (permission denied)"
 }
 
-check_file --med "$med"
-check_file --readme "$readme"
-for option in --med --readme; do
-  path=$med
-  [[ $option == --med ]] || path=$readme
+# A file to carry: a readable file no larger than a payload holds.
+check_source() {
+  local option=$1 path=$2 size
+  check_file "$option" "$path"
   size=$(stat -L -c %s -- "$path")
   ((size <= max_size)) ||
     bad "$option $path: $size bytes, more than a payload can carry ($max_size bytes, 2 GiB less one byte)"
-done
+}
+
+check_source --med "$med"
+check_source --readme "$readme"
 
 signing=''
 if [[ -n $pkcs12 || -n $key || -n $cert ]]; then
@@ -137,6 +139,8 @@ fi
 absolute() { realpath -e -- "$1"; }
 med=$(absolute "$med")
 readme=$(absolute "$readme")
+# The file each payload is packed from, by the name the updater writes it under.
+declare -A source_of=([md_scr2.med]=$med [readme.txt]=$readme)
 for variable in pkcs12 password_file key cert; do
   [[ -z ${!variable} ]] || printf -v "$variable" '%s' "$(absolute "${!variable}")"
 done
@@ -230,8 +234,8 @@ fi
 
 # Pack optimally, then unpack again and compare byte for byte.
 mkdir "$work/payloads"
-for option in --med --readme; do
-  if [[ $option == --med ]]; then src=$med name=md_scr2.med; else src=$readme name=readme.txt; fi
+for name in md_scr2.med readme.txt; do
+  src=${source_of[$name]}
   packed=$work/payloads/$name.payload
   quietly "$tool" pack "$src" "$packed"
   quietly "$tool" unpack "$packed" "$work/check"
