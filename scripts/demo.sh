@@ -59,19 +59,13 @@ echo "== running the updater"
 wine_run "$updater" &
 pid=$!
 if [[ -z $interactive ]]; then
-  press_enter_on() {  # waits up to 30 s for a window with this title, then presses Enter on it
-    for _ in $(seq 300); do
-      if window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1) && [[ -n $window ]]; then
-        sleep 0.5
-        xdotool windowactivate "$window" 2>/dev/null || true
-        xdotool key --clearmodifiers Return
-        echo "   pressed Enter on \"$1\""
-        return 0
-      fi
-      sleep 0.1
-    done
-    echo "   no window \"$1\" appeared" >&2
-    return 1
+  press_enter_on() {  # waits for a window with this title, then presses Enter on it
+    local window
+    window=$(rqx_wait_for_window "$1") || { echo "   no window \"$1\" appeared" >&2; return 1; }
+    sleep 0.5
+    xdotool windowactivate "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    echo "   pressed Enter on \"$1\""
   }
   press_enter_on "アップデーター"
   press_enter_on "情報"

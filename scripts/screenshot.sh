@@ -21,12 +21,7 @@ wine_run reg add 'HKCU\Software\KESTRAVO\ミルカナード' /v GameDir /t REG_S
 
 wine_run "$updater" &
 pid=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^アップデーター$' 2>/dev/null | head -n1) && [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || { echo "screenshot: the updater's window did not appear" >&2; exit 1; }
+window=$(rqx_wait_for_window アップデーター) || { echo "screenshot: the updater's window did not appear" >&2; exit 1; }
 sleep 1.5  # the banner and the frame are drawn
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
