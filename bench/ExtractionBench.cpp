@@ -4,21 +4,28 @@
 //   extraction_bench UPDATER.exe FOLDER SOURCE
 //
 // UPDATER.exe carries SOURCE as its game data; FOLDER is a folder of the bench's own,
-// which becomes the installation. One run:
-//   1. write: SOURCE's bytes written to a new file in FOLDER in blocks of 1 MiB,
-//      flushed to disk (FlushFileBuffers) and closed; the file is then deleted;
-//   2. the installation: an old md_scr2.med as large as SOURCE (flushed, so that the
-//      update does not pay for it), md_scr2.mbl and readme.txt, and the registry
-//      pointing at FOLDER;
-//   3. update: the updater started and its window waited for; then the time from
-//      Enter on the start button to the completion box, which the run shows once
-//      both files are replaced and on disk;
+// which becomes the installation. Like the update, the write replaces a file at
+// least as large as SOURCE, so that both pay for giving the old file's space back.
+// Everything written before a timing is flushed to disk, so that the timing does
+// not pay for it. One run:
+//   1. write: SOURCE's bytes written over an earlier copy of them in FOLDER
+//      (CREATE_ALWAYS) in blocks of 1 MiB, flushed (FlushFileBuffers) and closed;
+//      the file is then deleted;
+//   2. the installation: an old md_scr2.med 4 KiB larger than SOURCE (its size tells
+//      it from the new one), md_scr2.mbl and readme.txt, and the registry pointing
+//      at FOLDER; the updater started and its window waited for;
+//   3. Enter on the start button, then, looked at every millisecond:
+//      extraction  from the moment md_scr2.mbl is gone, which the run deletes first,
+//                  to the moment the new md_scr2.med stands in the old one's place,
+//                  which the run puts there once it is complete and flushed;
+//      update      from Enter to the completion box;
 //   4. the completion box dismissed, the program's exit code checked, and the new
 //      md_scr2.med compared with SOURCE.
-// Prints "write_ms=W update_ms=U"; exits with 1 when anything went wrong.
+// Prints "write_ms=W extraction_ms=E update_ms=U"; exits with 1 when anything went wrong.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -95,6 +102,18 @@ void SetGameDir(const std::wstring& folder)
     RegCloseKey(key);
 }
 
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::int64_t SizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 bool ShowsMessageBox(const Player& player)
 {
     for (HWND window : player.Windows())
@@ -114,13 +133,16 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring folder = std::wstring(argv[2]) + L"\\";
     const std::string source = ReadAll(argv[3]);
 
+    WriteDurably(folder + L"written.bin", source);
     const double writeStart = Milliseconds();
     WriteDurably(folder + L"written.bin", source);
     const double writeMs = Milliseconds() - writeStart;
     DeleteFileW((folder + L"written.bin").c_str());
 
-    WriteDurably(folder + L"md_scr2.med", source);
-    WriteDurably(folder + L"md_scr2.mbl", "old index");
+    const std::wstring med = folder + L"md_scr2.med";
+    const std::wstring mbl = folder + L"md_scr2.mbl";
+    WriteDurably(med, source + std::string(4096, '\0'));
+    WriteDurably(mbl, "old index");
     WriteDurably(folder + L"readme.txt", "old readme");
     SetGameDir(folder);
 
@@ -130,15 +152,20 @@ int wmain(int argc, wchar_t** argv)
     if (!WaitUntil([&] { return IsWindowEnabled(FindButton(window, kStartCaption)) != FALSE; }))
         Fail("the start button is not enabled");
 
-    const double updateStart = Milliseconds();
+    const double enter = Milliseconds();
     PressKey(player.ThreadId(), VK_RETURN);
-    // Looked for every millisecond: the box is the end of the run.
-    const double deadline = updateStart + 120000;
-    while (!ShowsMessageBox(player)) {
-        if (Milliseconds() > deadline) Fail("no completion box within two minutes");
-        Sleep(1);
-    }
-    const double updateMs = Milliseconds() - updateStart;
+    const double deadline = enter + 120000;
+    auto waitFor = [&](const char* what, const auto& condition) {
+        while (!condition()) {
+            if (Milliseconds() > deadline) Fail(what);
+            Sleep(1);
+        }
+        return Milliseconds();
+    };
+    const double started = waitFor("md_scr2.mbl was not deleted", [&] { return !Exists(mbl); });
+    const double replaced =
+        waitFor("md_scr2.med was not replaced", [&] { return SizeOf(med) == std::int64_t(source.size()); });
+    const double box = waitFor("no completion box", [&] { return ShowsMessageBox(player); });
 
     PressKey(player.ThreadId(), VK_RETURN);
     if (player.WaitForExit() != std::optional<DWORD>(0)) Fail("the updater did not end with exit code 0");
@@ -147,6 +174,7 @@ int wmain(int argc, wchar_t** argv)
     DeleteFileW((folder + L"md_scr2.med").c_str());
     DeleteFileW((folder + L"readme.txt").c_str());
 
-    std::printf("write_ms=%.1f update_ms=%.1f\n", writeMs, updateMs);
+    std::printf("write_ms=%.1f extraction_ms=%.1f update_ms=%.1f\n", writeMs, replaced - started,
+                box - enter);
     return 0;
 }

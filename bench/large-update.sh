@@ -10,15 +10,18 @@
 #    readme.txt: the shipped i686 MinSizeRel build, as a maker gets it.
 # 3. The driver bench/ExtractionBench.cpp is cross-built for i686.
 # 4. ROUNDS rounds (default 7), each after a `sync`:
-#      dd      dd bs=1M conv=fsync of the file into the game folder, a new file each time;
-#      write   the same bytes written by a Windows program in the same Wine prefix,
-#              in 1 MiB blocks, FlushFileBuffers, closed;
-#      update  the updater under Wine, from Enter on its start button to the
-#              completion box: md_scr2.mbl deleted, md_scr2.med (replacing an old
-#              one of the same size) and readme.txt each decoded into a temporary
-#              file, flushed and moved over the old file.
-#    The new md_scr2.med is compared with the file it was made from every time.
-# 5. Prints the medians and the ratios update / dd and update / write as a table.
+#      dd          dd bs=1M conv=fsync of the file over an earlier copy of it in the
+#                  game folder;
+#      write       the same bytes written by a Windows program in the same Wine prefix
+#                  over an earlier copy, in 1 MiB blocks, FlushFileBuffers, closed;
+#      extraction  the updater under Wine, from md_scr2.mbl's deletion, the run's first
+#                  step, to the new md_scr2.med in place of the old one (decoded into a
+#                  temporary file, flushed and moved over it);
+#      update      the same run from Enter on the start button to the completion box,
+#                  readme.txt and the window's work included.
+#    Each replaces a file at least as large as the new one, as the update does. The
+#    new md_scr2.med is compared with the file it was made from every time.
+# 5. Prints the medians and their ratios to dd's and to the write's as a table.
 #
 # Everything goes into BUILD/large-update (about 100 MiB), with a Wine prefix of
 # its own. Needs a machine that executes 32-bit code (scripts/runs-32bit-code).
@@ -56,8 +59,9 @@ driver=$dir/driver/bench/extraction_bench.exe
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
-dd_ms=() write_ms=() update_ms=()
+dd_ms=() write_ms=() extraction_ms=() update_ms=()
 for ((round = 1; round <= rounds; ++round)); do
+  cp "$dir/md_scr2.med" "$dir/game/dd.out"
   sync
   start=$(milliseconds)
   dd if="$dir/md_scr2.med" of="$dir/game/dd.out" bs=1M conv=fsync status=none
@@ -70,24 +74,28 @@ for ((round = 1; round <= rounds; ++round)); do
     echo "large-update.sh: the driver failed in round $round" >&2
     exit 1
   }
-  [[ $result =~ write_ms=([0-9.]+)\ update_ms=([0-9.]+) ]] || { echo "large-update.sh: the driver said: $result" >&2; exit 1; }
+  [[ $result =~ write_ms=([0-9.]+)\ extraction_ms=([0-9.]+)\ update_ms=([0-9.]+) ]] ||
+    { echo "large-update.sh: the driver said: $result" >&2; exit 1; }
   write_ms+=("${BASH_REMATCH[1]}")
-  update_ms+=("${BASH_REMATCH[2]}")
-  echo "round $round: dd ${dd_ms[-1]} ms, write ${write_ms[-1]} ms, update ${update_ms[-1]} ms" >&2
+  extraction_ms+=("${BASH_REMATCH[2]}")
+  update_ms+=("${BASH_REMATCH[3]}")
+  echo "round $round: dd ${dd_ms[-1]} ms, write ${write_ms[-1]} ms, extraction ${extraction_ms[-1]} ms," \
+       "update ${update_ms[-1]} ms" >&2
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-dd_median=$(median "${dd_ms[@]}")
-write_median=$(median "${write_ms[@]}")
-update_median=$(median "${update_ms[@]}")
-ratio() { awk "BEGIN { printf \"%.1f\", $1 / $2 }"; }
+dd=$(median "${dd_ms[@]}")
+write=$(median "${write_ms[@]}")
+ratios() { awk "BEGIN { printf \"%.1f | %.1f\", $1 / $dd, $1 / $write }"; }
+row() { local ms; ms=$(median "${@:2}"); echo "| $1 | $ms | $(ratios "$ms") |"; }
 
 echo "The update of a large game data file ($size bytes; updater.exe $packed bytes), medians of $rounds rounds:"
 echo
-echo "| | ms | update / this |"
-echo "|---|--:|--:|"
-echo "| dd bs=1M conv=fsync (Linux) | $dd_median | $(ratio "$update_median" "$dd_median") |"
-echo "| write, 1 MiB blocks, FlushFileBuffers (Wine) | $write_median | $(ratio "$update_median" "$write_median") |"
-echo "| update, Enter to the completion box (Wine) | $update_median | 1.0 |"
+echo "| | ms | / dd | / write |"
+echo "|---|--:|--:|--:|"
+row "dd bs=1M conv=fsync (Linux)" "${dd_ms[@]}"
+row "write: 1 MiB blocks, FlushFileBuffers (Wine)" "${write_ms[@]}"
+row "extraction: md_scr2.mbl deleted to the new md_scr2.med in place" "${extraction_ms[@]}"
+row "update: Enter to the completion box" "${update_ms[@]}"
 echo
-echo "rounds: dd ${dd_ms[*]}; write ${write_ms[*]}; update ${update_ms[*]}"
+echo "Rounds (ms): dd ${dd_ms[*]}; write ${write_ms[*]}; extraction ${extraction_ms[*]}; update ${update_ms[*]}."
