@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Packs the two files that the updater carries into the payloads it is built with:
-#   resources/payload-src/md_scr2.med  ->  resources/md_scr2.med.payload
-#   resources/payload-src/readme.txt   ->  resources/readme.txt.payload
-# and unpacks each payload again to check that it gives back its file byte for byte.
+# Packs the files that the updater carries into the payloads it is built with: for
+# each file F of update/update-files.txt that has a resource,
+#   resources/payload-src/F  ->  resources/F.payload
+# (today md_scr2.med and readme.txt), and unpacks each payload again to check that
+# it gives back its file byte for byte.
 # Uses build/host's payload tool, building it first when it is missing;
 # PAYLOAD=/path/to/payload picks another one.
 set -euo pipefail
@@ -16,11 +17,13 @@ fi
 
 check=$(mktemp)
 trap 'rm -f "$check"' EXIT
-for name in md_scr2.med readme.txt; do
+# NAME RESOURCE FILE, comments aside; "-" is a file that is only deleted.
+while read -r _ resource name; do
+  [[ $resource != - ]] || continue
   src=resources/payload-src/$name
   out=resources/$name.payload
   "$tool" pack "$src" "$out"
   "$tool" unpack "$out" "$check"
   cmp "$src" "$check"
   echo "$out: $(stat -c %s "$src") bytes packed into $(stat -c %s "$out")"
-done
+done < <(grep -v '^[[:space:]]*\(#\|$\)' update/update-files.txt)

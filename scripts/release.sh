@@ -3,19 +3,35 @@
 # command, without touching the checkout. See usage() below or run it with --help.
 set -euo pipefail
 
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The two files the updater carries, as update/update-files.txt names them: the
+# resource and the file name of the game data (--med) and of the readme (--readme).
+update_file() {
+  local line
+  line=$(awk -v name="$1" '$1 == name && NF == 3 { print $2, $3 }' "$root/update/update-files.txt")
+  [[ $line =~ ^[A-Za-z][A-Za-z0-9_]*\ [^[:space:]]+$ ]] || {
+    echo "release: update/update-files.txt has no line for $1 with a resource" >&2
+    exit 1
+  }
+  echo "$line"
+}
+read -r med_resource med_name <<<"$(update_file GameData)"
+read -r readme_resource readme_name <<<"$(update_file Readme)"
+
 usage() {
-  cat <<'EOF'
+  cat <<EOF
 usage: scripts/release.sh --med PATH --readme PATH [--out DIR]
                           [--pkcs12 FILE --password-file FILE | --key PEM --cert PEM]
                           [--timestamp URL]
 
-Packs the new md_scr2.med and readme.txt with the optimal packer, checks that each
+Packs the new $med_name and $readme_name with the optimal packer, checks that each
 payload unpacks to exactly its file, builds the 32-bit updater with them, signs it
 when a certificate is given, and writes updater.exe and updater.exe.sha256 into DIR
 (default: dist/ in the checkout). Nothing is written into DIR unless all of it worked.
 
-  --med PATH            the new md_scr2.med, byte for byte as players should get it
-  --readme PATH         the new readme.txt, likewise (an empty file is fine)
+  --med PATH            the new $med_name, byte for byte as players should get it
+  --readme PATH         the new $readme_name, likewise (an empty file is fine)
   --out DIR             where updater.exe and updater.exe.sha256 go (default dist/)
   --pkcs12 FILE         the maker's code-signing certificate and key, PKCS#12 (.pfx, .p12)
   --password-file FILE  the file whose first line is the password of the PKCS#12 file
@@ -52,8 +68,6 @@ die() {
 }
 say() { echo "release: $*"; }
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-
 med='' readme='' out='' pkcs12='' password_file='' key='' cert='' timestamp=''
 while (($# > 0)); do
   option=$1
@@ -81,8 +95,8 @@ while (($# > 0)); do
   esac
 done
 
-[[ -n $med ]] || bad "--med PATH is missing: the new md_scr2.med (see --help)"
-[[ -n $readme ]] || bad "--readme PATH is missing: the new readme.txt (see --help)"
+[[ -n $med ]] || bad "--med PATH is missing: the new $med_name (see --help)"
+[[ -n $readme ]] || bad "--readme PATH is missing: the new $readme_name (see --help)"
 
 # A file given on the command line must be a regular file that opens for reading.
 check_file() {
@@ -139,8 +153,10 @@ fi
 absolute() { realpath -e -- "$1"; }
 med=$(absolute "$med")
 readme=$(absolute "$readme")
-# The file each payload is packed from, by the name the updater writes it under.
-declare -A source_of=([md_scr2.med]=$med [readme.txt]=$readme)
+# The file each payload is packed from, and the resource that carries it, by the name
+# the updater writes it under.
+declare -A source_of=(["$med_name"]=$med ["$readme_name"]=$readme)
+declare -A resource_of=(["$med_name"]=$med_resource ["$readme_name"]=$readme_resource)
 for variable in pkcs12 password_file key cert; do
   [[ -z ${!variable} ]] || printf -v "$variable" '%s' "$(absolute "${!variable}")"
 done
@@ -234,7 +250,7 @@ fi
 
 # Pack optimally, then unpack again and compare byte for byte.
 mkdir "$work/payloads"
-for name in md_scr2.med readme.txt; do
+for name in "$med_name" "$readme_name"; do
   src=${source_of[$name]}
   packed=$work/payloads/$name.payload
   quietly "$tool" pack "$src" "$packed"
@@ -245,17 +261,17 @@ for name in md_scr2.med readme.txt; do
 done
 
 # The 32-bit updater, built in a folder of its own with the payloads copied beside it,
-# so that the cache always names the same two paths and an unchanged payload is not rebuilt.
+# so that the cache always names the same paths and an unchanged payload is not rebuilt.
 build=$(realpath -m -- "${RELEASE_BUILD_DIR:-$root/build/release}")
 say "building the updater in $build"
 mkdir -p "$build/payloads"
-for name in md_scr2.med readme.txt; do
+configure=(cmake --preset windows -S "$root" -B "$build")
+for name in "$med_name" "$readme_name"; do
   cmp -s "$work/payloads/$name.payload" "$build/payloads/$name.payload" ||
     cp "$work/payloads/$name.payload" "$build/payloads/$name.payload"
+  configure+=("-DRQX_PAYLOAD_${resource_of[$name]}=$build/payloads/$name.payload")
 done
-quietly cmake --preset windows -S "$root" -B "$build" \
-  -DRQX_MED_PAYLOAD="$build/payloads/md_scr2.med.payload" \
-  -DRQX_README_PAYLOAD="$build/payloads/readme.txt.payload"
+quietly "${configure[@]}"
 quietly cmake --build "$build" --target updater
 exe=$build/app/updater.exe
 

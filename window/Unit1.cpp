@@ -5,6 +5,7 @@
 #include "PayloadDecoder.h"
 #include "Registry.h"
 #include "Screen.h"
+#include "UpdateFileNames.h"
 #include "UpdateFiles.h"
 
 std::string InstallDir;
@@ -66,14 +67,14 @@ void TForm1::FormShow(TObject*)
 
 void TForm1::Button1Click(TObject*)
 {
-    DeleteFile(JoinPath(InstallDir, "md_scr2.mbl"));
+    DeleteFile(JoinPath(InstallDir, kObsoleteFile));
     Button1->SetEnabled(false);
     Button3->SetEnabled(false);
     // Lets the buttons be drawn disabled before the long work; the only other
     // point where messages are handled is the completion dialog.
     Application->ProcessMessages();
-    ExtractResource("SCR2", JoinPath(InstallDir, "md_scr2.med"));
-    ExtractResource("TXT", JoinPath(InstallDir, "readme.txt"));
+    ExtractResource(kGameData.resource, JoinPath(InstallDir, kGameData.fileName));
+    ExtractResource(kReadme.resource, JoinPath(InstallDir, kReadme.fileName));
     MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
     Close();
 }

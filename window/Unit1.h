@@ -27,10 +27,11 @@ public:
     void FormCreate(TObject* sender);
     // Paints the banner, then ends the program if the game is not installed.
     void FormShow(TObject* sender);
-    // The update run: deletes md_scr2.mbl, disables both buttons, lets waiting
-    // messages through once, writes md_scr2.med and then readme.txt from their
-    // payloads, reports completion and closes the window. The first failure
-    // stops it, with both buttons left disabled.
+    // The update run: deletes the obsolete file (md_scr2.mbl), disables both
+    // buttons, lets waiting messages through once, writes the game data
+    // (md_scr2.med) and then the readme (readme.txt) from their payloads, reports
+    // completion and closes the window. The first failure stops it, with both
+    // buttons left disabled. update/update-files.txt names the files.
     void Button1Click(TObject* sender);
     // Closes the window, which ends the program.
     void Button3Click(TObject* sender);
