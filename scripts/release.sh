@@ -21,7 +21,7 @@ read -r readme_resource readme_name <<<"$(update_file Readme)"
 
 usage() {
   cat <<EOF
-usage: scripts/release.sh --med PATH --readme PATH [--out DIR]
+usage: scripts/release.sh --med PATH --readme PATH [--version N.N.N.N] [--out DIR]
                           [--pkcs12 FILE --password-file FILE | --key PEM --cert PEM]
                           [--timestamp URL]
 
@@ -29,9 +29,13 @@ Packs the new $med_name and $readme_name with the optimal packer, checks that ea
 payload unpacks to exactly its file, builds the 32-bit updater with them, signs it
 when a certificate is given, and writes updater.exe and updater.exe.sha256 into DIR
 (default: dist/ in the checkout). Nothing is written into DIR unless all of it worked.
+At the end it says what it made: version, size, SHA-256, signer and time stamp.
 
   --med PATH            the new $med_name, byte for byte as players should get it
   --readme PATH         the new $readme_name, likewise (an empty file is fine)
+  --version N.N.N.N     the updater's file and product version, which players see in
+                        its Properties and the manifest carries: four numbers from 0
+                        to 65535, such as 1.2.0.0 (default: the project's, $(project_version))
   --out DIR             where updater.exe and updater.exe.sha256 go (default dist/)
   --pkcs12 FILE         the maker's code-signing certificate and key, PKCS#12 (.pfx, .p12)
   --password-file FILE  the file whose first line is the password of the PKCS#12 file
@@ -55,6 +59,11 @@ a payload tool to use instead of building one.
 EOF
 }
 
+# The version in the project's definition, project(... VERSION ...), for the help text.
+project_version() {
+  sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}
+
 # The largest file a payload carries: its header holds the size as a signed 32-bit number.
 readonly max_size=2147483647
 
@@ -68,7 +77,7 @@ die() {
 }
 say() { echo "release: $*"; }
 
-med='' readme='' out='' pkcs12='' password_file='' key='' cert='' timestamp=''
+med='' readme='' version='' out='' pkcs12='' password_file='' key='' cert='' timestamp=''
 while (($# > 0)); do
   option=$1
   case $option in
@@ -76,12 +85,13 @@ while (($# > 0)); do
       usage
       exit 0
       ;;
-    --med | --readme | --out | --pkcs12 | --password-file | --key | --cert | --timestamp)
-      (($# >= 2)) && [[ $2 != --* ]] || bad "$option needs a value (see --help)"
+    --med | --readme | --version | --out | --pkcs12 | --password-file | --key | --cert | --timestamp)
+      if (($# < 2)) || [[ $2 == --* ]]; then bad "$option needs a value (see --help)"; fi
       [[ -n $2 ]] || bad "$option is empty"
       case $option in
         --med) med=$2 ;;
         --readme) readme=$2 ;;
+        --version) version=$2 ;;
         --out) out=$2 ;;
         --pkcs12) pkcs12=$2 ;;
         --password-file) password_file=$2 ;;
@@ -97,6 +107,17 @@ done
 
 [[ -n $med ]] || bad "--med PATH is missing: the new $med_name (see --help)"
 [[ -n $readme ]] || bad "--readme PATH is missing: the new $readme_name (see --help)"
+
+# Four numbers from 0 to 65535, written as numbers are (no leading zero), as the
+# version information holds them: 16 bits each.
+is_version() {
+  local number='(0|[1-9][0-9]{0,4})'
+  [[ $1 =~ ^$number\.$number\.$number\.$number$ ]] || return 1
+  ((BASH_REMATCH[1] <= 65535 && BASH_REMATCH[2] <= 65535 && BASH_REMATCH[3] <= 65535 && BASH_REMATCH[4] <= 65535))
+}
+if [[ -n $version ]] && ! is_version "$version"; then
+  bad "--version $version: not four numbers from 0 to 65535 separated by dots (such as 1.2.0.0)"
+fi
 
 # A file given on the command line must be a regular file that opens for reading.
 check_file() {
@@ -175,8 +196,6 @@ missing=()
 for tool in cmake ninja c++ i686-w64-mingw32-g++-posix i686-w64-mingw32-windres sha256sum openssl osslsigncode; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
-# The host tree, which the payload tool is built in, carries the GoogleTest tests.
-[[ -e /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
 if ((${#missing[@]} > 0)); then
   ((EUID == 0)) || die "missing: ${missing[*]}; run scripts/setup.sh as root to install them"
   say "installing what is missing (${missing[*]}) with scripts/setup.sh"
@@ -211,8 +230,9 @@ if [[ -n $signing ]]; then
     p12() { openssl pkcs12 -in "$pkcs12" "${pass[@]}" "$@" 2>/dev/null || openssl pkcs12 -legacy -in "$pkcs12" "${pass[@]}" "$@" 2>/dev/null; }
     p12 -nokeys -out "$certs" ||
       bad "--pkcs12 $pkcs12: cannot be opened with the password in $password_file (a wrong password, or not a PKCS#12 file)"
-    p12 -nokeys -clcerts -out "$work/leaf.pem" && [[ -s $work/leaf.pem ]] ||
+    if ! p12 -nokeys -clcerts -out "$work/leaf.pem" || [[ ! -s $work/leaf.pem ]]; then
       bad "--pkcs12 $pkcs12: holds no certificate of its own key"
+    fi
     key_public=$(p12 -nocerts -nodes | openssl pkey -pubout 2>/dev/null) ||
       bad "--pkcs12 $pkcs12: holds no private key"
   else
@@ -237,12 +257,12 @@ fi
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 cd "$root"
 
-# The host payload tool: a plain optimised build of its own, no sanitizers.
+# The host payload tool: a plain optimised build of its own, no sanitizers, no tests.
 tool=${PAYLOAD:-}
 if [[ -z $tool ]]; then
   tool_build=$(realpath -m -- "${RELEASE_TOOL_BUILD_DIR:-$root/build/release-tool}")
   say "building the payload tool in $tool_build"
-  quietly cmake -S "$root" -B "$tool_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  quietly cmake -S "$root" -B "$tool_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRQX_TESTS=OFF
   quietly cmake --build "$tool_build" --target payload
   tool=$tool_build/tools/payload/payload
 fi
@@ -262,18 +282,22 @@ done
 
 # The 32-bit updater, built in a folder of its own with the payloads copied beside it,
 # so that the cache always names the same paths and an unchanged payload is not rebuilt.
+# Without --version the project's version: the cache forgets a version given before.
 build=$(realpath -m -- "${RELEASE_BUILD_DIR:-$root/build/release}")
 say "building the updater in $build"
 mkdir -p "$build/payloads"
-configure=(cmake --preset windows -S "$root" -B "$build")
+configure=(cmake --preset windows -S "$root" -B "$build" -DRQX_TESTS=OFF)
 for name in "$med_name" "$readme_name"; do
   cmp -s "$work/payloads/$name.payload" "$build/payloads/$name.payload" ||
     cp "$work/payloads/$name.payload" "$build/payloads/$name.payload"
   configure+=("-DRQX_PAYLOAD_${resource_of[$name]}=$build/payloads/$name.payload")
 done
+if [[ -n $version ]]; then configure+=("-DRQX_VERSION=$version"); else configure+=(-URQX_VERSION); fi
 quietly "${configure[@]}"
 quietly cmake --build "$build" --target updater
 exe=$build/app/updater.exe
+# The version the build gave it, as its cache holds it.
+version=$(sed -n 's/^RQX_VERSION:STRING=//p' "$build/CMakeCache.txt")
 
 stage=$(mktemp -d "$parent/.release.XXXXXX")
 mkdir "$stage/out"
@@ -296,11 +320,11 @@ if [[ -n $signing ]]; then
   trust=$work/trust.pem
   cat "$certs" >"$trust"
   [[ ! -r /etc/ssl/certs/ca-certificates.crt ]] || cat /etc/ssl/certs/ca-certificates.crt >>"$trust"
-  osslsigncode verify -in "$stage/out/updater.exe" -CAfile "$trust" -ignore-cdp >"$work/verify.log" 2>&1 &&
-    grep -q '^Message digest algorithm *: SHA256' "$work/verify.log" || {
+  if ! osslsigncode verify -in "$stage/out/updater.exe" -CAfile "$trust" -ignore-cdp >"$work/verify.log" 2>&1 ||
+    ! grep -q '^Message digest algorithm *: SHA256' "$work/verify.log"; then
     cat "$work/verify.log" >&2
     bad "the signed updater does not verify against the certificate (a certificate issued by a CA needs its chain in the certificate file)"
-  }
+  fi
 else
   cp "$exe" "$stage/out/updater.exe"
 fi
@@ -313,12 +337,20 @@ else
   mv "$stage/out" "$out"
 fi
 
-say "$out/updater.exe: $(stat -c %s "$out/updater.exe") bytes"
-say "SHA-256 $(cut -d' ' -f1 "$out/updater.exe.sha256") (in updater.exe.sha256)"
+# What was made, in one short summary.
+say "made $out/updater.exe"
+field() { printf '  %-12s%s\n' "$1" "$2"; }
+field version: "$version"
+field size: "$(stat -c %s "$out/updater.exe") bytes"
+field SHA-256: "$(cut -d' ' -f1 "$out/updater.exe.sha256") (in updater.exe.sha256)"
 if [[ -n $signing ]]; then
-  stamped=''
-  [[ -z $timestamp ]] || stamped=", timestamped by $timestamp"
-  say "signed by $subject with SHA-256, signing time $(date -u -d "@$signing_time" '+%Y-%m-%d %H:%M:%S UTC')$stamped; the signature verifies"
+  field signer: "$subject (SHA-256, signing time $(date -u -d "@$signing_time" '+%Y-%m-%d %H:%M:%S UTC'), verified)"
+  if [[ -n $timestamp ]]; then
+    field "time stamp:" "added, from $timestamp"
+  else
+    field "time stamp:" "none (the signature is valid only until the certificate expires)"
+  fi
 else
-  say "NOT signed (no certificate given): Windows will warn players about an unknown publisher"
+  field signer: "unsigned (Windows will warn players about an unknown publisher)"
+  field "time stamp:" none
 fi

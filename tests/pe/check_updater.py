@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Checks the built updater .exe as Windows will see it: ASLR and DEP marked in the
 PE header, only system DLLs imported, the manifest, icon and version
-information embedded, with the execution level said explicitly, and a file no
-larger than players should have to download for two small files.
+information embedded, with the execution level said explicitly and the version
+the build was given in all of them, and a file no larger than players should have
+to download for two small files.
 
-    check_updater.py updater.exe
+    check_updater.py updater.exe VERSION
+
+PeImage, version_info and manifest_version are the release tests' too.
 """
 import struct
 import sys
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 # DLLs that every Windows from 7 on carries in its system folder.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll", "comctl32.dll", "shell32.dll"}
@@ -61,6 +65,11 @@ class PeImage:
 
     def resources(self, kind):
         """The data of every resource of one type, all names and languages."""
+        for at, size in self.resource_places(kind):
+            yield self.data[at:at + size]
+
+    def resource_places(self, kind):
+        """Where the data of every resource of one type lies in the file: (offset, size)."""
         base = self.directories[2][0]
 
         def entries(rva):
@@ -76,15 +85,62 @@ class PeImage:
                     yield from leaves(inner)
             else:
                 data_rva, size = struct.unpack_from("<II", self.data, self.offset(base + target))
-                yield self.data[self.offset(data_rva):self.offset(data_rva) + size]
+                yield self.offset(data_rva), size
 
         for key, target in entries(0):
             if key == kind:
                 yield from leaves(target)
 
 
+def version_info(data):
+    """An RT_VERSION resource read as Windows reads it: the fixed part's file and product
+    versions as four numbers each, and the strings of its string tables by name."""
+
+    def node(at):
+        """One block: its key, its value's bytes and its children's offsets."""
+        length, value_length, kind = struct.unpack_from("<HHH", data, at)
+        end = data.index(b"\0\0", at + 6)
+        while (end - at) % 2:  # the key's NUL is a whole UTF-16 character
+            end = data.index(b"\0\0", end + 1)
+        key = data[at + 6:end].decode("utf-16-le")
+        value_at = (end + 2 + 3) & ~3
+        value_size = value_length * 2 if kind == 1 else value_length
+        value = data[value_at:value_at + value_size]
+        children, child = [], (value_at + value_size + 3) & ~3
+        while child < at + length:
+            children.append(child)
+            child = (child + struct.unpack_from("<H", data, child)[0] + 3) & ~3
+        return key, value, children
+
+    key, fixed, children = node(0)
+    assert key == "VS_VERSION_INFO", key
+    signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
+    assert signature == 0xFEEF04BD, hex(signature)
+
+    def numbers(ms, ls):
+        return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+
+    strings = {}
+    for child in children:
+        name, _, tables = node(child)
+        if name != "StringFileInfo":
+            continue
+        for table in tables:
+            for entry in node(table)[2]:
+                text_key, text, _ = node(entry)
+                strings[text_key] = text.decode("utf-16-le").rstrip("\0")
+    return numbers(file_ms, file_ls), numbers(product_ms, product_ls), strings
+
+
+def manifest_version(data):
+    """The version of the program's own assembly identity in its manifest."""
+    identity = ElementTree.fromstring(data).find("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
+    return identity.get("version")
+
+
 class UpdaterImage(unittest.TestCase):
     image = None
+    version = None
 
     def test_file_is_at_most_300_kib(self):
         sections = ", ".join(f"{name} {size}" for name, size in self.image.section_sizes.items())
@@ -121,11 +177,23 @@ class UpdaterImage(unittest.TestCase):
         versions = list(self.image.resources(RT_VERSION))
         self.assertEqual(len(versions), 1)
         text = versions[0].decode("utf-16-le", errors="replace")
-        for expected in ("KESTRAVO", "ミルカナード", "1.0.0.0", "Copyright"):
+        for expected in ("KESTRAVO", "ミルカナード", "Copyright"):
             self.assertIn(expected, text)
+
+    def test_version_information_and_manifest_carry_the_version_the_build_was_given(self):
+        (version,) = self.image.resources(RT_VERSION)
+        file_version, product_version, strings = version_info(version)
+        numbers = tuple(int(n) for n in self.version.split("."))
+        self.assertEqual(file_version, numbers)
+        self.assertEqual(product_version, numbers)
+        self.assertEqual(strings["FileVersion"], self.version)
+        self.assertEqual(strings["ProductVersion"], self.version)
+        (manifest,) = self.image.resources(RT_MANIFEST)
+        self.assertEqual(manifest_version(manifest), self.version)
 
 
 if __name__ == "__main__":
     with open(sys.argv.pop(1), "rb") as f:
         UpdaterImage.image = PeImage(f.read())
+    UpdaterImage.version = sys.argv.pop(1)
     unittest.main(verbosity=2)

@@ -5,12 +5,16 @@
 
 The releases build in WORK_DIR/build and WORK_DIR/tool, which every run reuses. The
 checks do not trust the script's own word: the payloads are taken out of the .exe's
-resources and unpacked with the payload tool, the hash is recomputed, and signatures
-are checked with osslsigncode against a certificate made here.
+resources and unpacked with the payload tool, the version is read from its version
+information and manifest, the hash is recomputed, and signatures are checked with
+osslsigncode against a certificate made here. What the script says it made is
+checked against all of these.
 """
 import hashlib
 import os
 import random
+import re
+import shlex
 import shutil
 import socket
 import struct
@@ -18,6 +22,11 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+# The PE checks' reader of the .exe, imported without leaving compiled files in the checkout.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pe"))
+from check_updater import RT_MANIFEST, RT_VERSION, PeImage, manifest_version, version_info  # noqa: E402
 
 SOURCE = WORK = None
 RT_RCDATA = 10
@@ -32,9 +41,6 @@ def release(*args, env=None, prefix=(), cwd=None):
     return subprocess.run([*prefix, os.path.join(SOURCE, "scripts", "release.sh"), *args], env=environment,
                           cwd=cwd, capture_output=True, text=True, timeout=900)
 
-
-def payload_tool():
-    return os.path.join(WORK, "tool", "tools", "payload", "payload")
 
 
 def named_rcdata(image):
@@ -76,14 +82,14 @@ def named_rcdata(image):
     return found
 
 
-def unpacked_resource(exe, name, scratch):
-    """The file the updater would write from one of its payloads."""
+def unpacked_resource(exe, name, scratch, tool):
+    """The file the updater would write from one of its payloads, unpacked by tool."""
     with open(exe, "rb") as f:
         data = named_rcdata(f.read())[name]
     packed, unpacked = os.path.join(scratch, name + ".payload"), os.path.join(scratch, name + ".out")
     with open(packed, "wb") as f:
         f.write(data)
-    subprocess.run([payload_tool(), "unpack", packed, unpacked], check=True)
+    subprocess.run([tool, "unpack", packed, unpacked], check=True)
     with open(unpacked, "rb") as f:
         return f.read()
 
@@ -91,6 +97,53 @@ def unpacked_resource(exe, name, scratch):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def project_version():
+    """The version the project defines: project(... VERSION x.y.z.w) in its CMakeLists.txt."""
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        return re.search(r"^project\(\S+ VERSION (\S+)", f.read(), re.M).group(1)
+
+
+def carried_versions(exe):
+    """Every version the .exe carries: the fixed file and product versions and the strings
+    of its version information, and its manifest's. One version gives a set of one."""
+    image = PeImage(read(exe))
+    (info,) = image.resources(RT_VERSION)
+    (manifest,) = image.resources(RT_MANIFEST)
+    file_version, product_version, strings = version_info(info)
+    return {".".join(map(str, file_version)), ".".join(map(str, product_version)), strings["FileVersion"],
+            strings["ProductVersion"], manifest_version(manifest)}
+
+
+def checksum_place(image):
+    """Where the PE header's checksum of the whole file lies: (offset, size)."""
+    return struct.unpack_from("<I", image, 0x3C)[0] + 24 + 64, 4
+
+
+def pe_checksum(image):
+    """The checksum the PE header holds: the file's 16-bit words summed with the carries
+    folded back in, the checksum field taken as zero, plus the file's length."""
+    at, size = checksum_place(image)
+    data = image[:at] + bytes(size) + image[at + size:] + bytes(len(image) % 2)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", data):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    return total + len(image)
+
+
+def summary(stdout):
+    """The fields of the summary a release ends with, after "release: made PATH"."""
+    lines = stdout.splitlines()
+    made = [i for i, line in enumerate(lines) if line.startswith("release: made ")]
+    if len(made) != 1:
+        return {}
+    fields = {"made": lines[made[0]][len("release: made "):]}
+    for line in lines[made[0] + 1:]:
+        key, _, value = line.partition(":")
+        fields[key.strip()] = value.strip()
+    return fields
 
 
 def openssl(*args, cwd):
@@ -128,20 +181,38 @@ class ReleaseCase(unittest.TestCase):
             f.write(b"MED2" + b"".join(rng.choice(words) + bytes([rng.randrange(256)]) for _ in range(20000)))
         self.readme = self.path("readme-empty.txt")
         open(self.readme, "wb").close()
+        # The payload tool that the releases build.
+        self.tool = os.path.join(WORK, "tool", "tools", "payload", "payload")
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
 
-    def assertReleased(self, result, out):
+    def assertReleased(self, result, out, version=None, signer=None):
+        """A release in out made from the case's files, carrying version (by default the
+        project's), signed by the certificate whose subject names signer or unsigned, and
+        a summary that says so. Gives the .exe's SHA-256."""
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["updater.exe", "updater.exe.sha256"])
         exe = read(os.path.join(out, "updater.exe"))
-        self.assertEqual(read(os.path.join(out, "updater.exe.sha256")).decode(),
-                         hashlib.sha256(exe).hexdigest() + "  updater.exe\n")
-        self.assertEqual(unpacked_resource(os.path.join(out, "updater.exe"), "SCR2", self.dir), read(self.med))
-        self.assertEqual(unpacked_resource(os.path.join(out, "updater.exe"), "TXT", self.dir), b"")
+        digest = hashlib.sha256(exe).hexdigest()
+        self.assertEqual(read(os.path.join(out, "updater.exe.sha256")).decode(), digest + "  updater.exe\n")
+        self.assertEqual(unpacked_resource(os.path.join(out, "updater.exe"), "SCR2", self.dir, self.tool),
+                         read(self.med))
+        self.assertEqual(unpacked_resource(os.path.join(out, "updater.exe"), "TXT", self.dir, self.tool), b"")
+        version = version or project_version()
+        self.assertEqual(carried_versions(os.path.join(out, "updater.exe")), {version})
+        said = summary(result.stdout)
+        self.assertEqual(said.get("made"), os.path.join(os.path.realpath(out), "updater.exe"), result.stdout)
+        self.assertEqual(said["version"], version)
+        self.assertEqual(said["size"], "%d bytes" % len(exe))
+        self.assertEqual(said["SHA-256"].split()[0], digest)
+        if signer is None:
+            self.assertRegex(said["signer"], r"^unsigned ")
+        else:
+            self.assertRegex(said["signer"], "^" + re.escape(signer) + " ")
+        self.assertEqual(said["time stamp"].split()[0], "none")
         self.assertNoLeftovers()
-        return hashlib.sha256(exe).hexdigest()
+        return digest
 
     def assertNoLeftovers(self):
         self.assertEqual([n for n in os.listdir(self.dir) if n.startswith(".release")], [])
@@ -157,7 +228,6 @@ class Unsigned(ReleaseCase):
         before = git_status()
         first = release("--med", self.med, "--readme", self.readme, "--out", self.path("first"))
         digest = self.assertReleased(first, self.path("first"))
-        self.assertIn("NOT signed", first.stdout)
         # The second run, from another folder with names relative to it, replaces what an
         # earlier release left in an existing folder.
         os.mkdir(self.path("second"))
@@ -171,6 +241,22 @@ class Unsigned(ReleaseCase):
         verify = subprocess.run(["osslsigncode", "verify", "-in", self.path("first", "updater.exe")],
                                 capture_output=True, text=True)
         self.assertNotEqual(verify.returncode, 0, "an unsigned release carries a signature")
+
+    def test_a_release_needs_no_test_framework(self):
+        # GoogleTest hidden from the release, as on a maker's machine without it:
+        # empty folders mounted over it, in a mount namespace of the release's own; and
+        # build folders of its own, whose caches remember no earlier configuration.
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("hiding GoogleTest takes root and unshare")
+        hidden = [p for p in ("/usr/include/gtest", "/usr/include/gmock", "/usr/src/googletest",
+                              "/usr/lib/x86_64-linux-gnu/cmake/GTest") if os.path.isdir(p)]
+        script = "".join("mount -t tmpfs none %s && " % shlex.quote(p) for p in hidden)
+        script += '[ ! -e /usr/include/gtest/gtest.h ] && exec "$0" "$@"'
+        result = release("--med", self.med, "--readme", self.readme, "--out", self.path("out"),
+                         env={"RELEASE_BUILD_DIR": self.path("build"), "RELEASE_TOOL_BUILD_DIR": self.path("tool")},
+                         prefix=("unshare", "--mount", "--propagation", "private", "sh", "-c", script))
+        self.tool = self.path("tool", "tools", "payload", "payload")
+        self.assertReleased(result, self.path("out"))
 
 
 class Signed(ReleaseCase):
@@ -195,7 +281,8 @@ class Signed(ReleaseCase):
         pem = ("--key", self.path("maker.key"), "--cert", self.path("maker.pem"))
         results = {out: self.run_release(out, *signing) for out, signing in
                    (("p12-a", pkcs12), ("p12-b", pkcs12), ("pem", pem))}
-        signed = {out: self.assertReleased(result, self.path(out)) for out, result in results.items()}
+        signed = {out: self.assertReleased(result, self.path(out), signer="CN = Release Test maker")
+                  for out, result in results.items()}
         self.assertEqual(signed["p12-a"], signed["p12-b"])
         self.assertEqual(signed["p12-a"], signed["pem"])
 
@@ -241,9 +328,40 @@ class Signed(ReleaseCase):
         with open(self.path("chain.pem"), "wb") as f:
             f.write(read(self.path("leaf.pem")) + read(self.path("ca.pem")))
         chained = self.run_release("chained", "--key", self.path("leaf.key"), "--cert", self.path("chain.pem"))
-        self.assertReleased(chained, self.path("chained"))
+        self.assertReleased(chained, self.path("chained"), signer="CN = Release Test leaf")
         verify = self.verify(self.path("chained", "updater.exe"), self.path("ca.pem"))
         self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
+
+
+class Versioned(ReleaseCase):
+    def test_the_version_given_is_the_one_players_see_and_all_that_changes(self):
+        # Every number differs, in text of the same length: the resources keep their places.
+        versions = {"first": "1.2.0.0", "second": "9.8.7.6"}
+        for out, version in versions.items():
+            result = release("--med", self.med, "--readme", self.readme, "--version", version, "--out",
+                             self.path(out))
+            self.assertReleased(result, self.path(out), version=version)
+        # A release without --version carries the project's again, whatever came before.
+        plain = release("--med", self.med, "--readme", self.readme, "--out", self.path("plain"))
+        self.assertReleased(plain, self.path("plain"))
+
+        first, second = (read(self.path(out, "updater.exe")) for out in versions)
+        self.assertEqual(len(first), len(second))
+
+        def places(image):
+            return [range(at, at + size) for kind in (RT_VERSION, RT_MANIFEST)
+                    for at, size in PeImage(image).resource_places(kind)]
+
+        self.assertEqual(places(first), places(second))
+        differing = [i for i, (a, b) in enumerate(zip(first, second)) if a != b]
+        # The header's checksum covers them, and is right for each file.
+        at, size = checksum_place(first)
+        for image in (first, second):
+            self.assertEqual(struct.unpack_from("<I", image, at)[0], pe_checksum(image))
+        elsewhere = [i for i in differing if not any(i in place for place in [*places(first), range(at, at + size)])]
+        self.assertEqual(elsewhere, [], "bytes outside the version information and the manifest differ")
+        for place in places(first):
+            self.assertTrue(any(i in place for i in differing), "the version information or manifest is the same")
 
 
 class BadInput(ReleaseCase):
@@ -316,6 +434,15 @@ class BadInput(ReleaseCase):
             ("certificate not PEM", ["--med", med, "--readme", readme, "--key", self.path("maker.key"),
                                      "--cert", med], "not a PEM certificate"),
             ("signing time not a number", ["--med", med, "--readme", readme, *p12], "SOURCE_DATE_EPOCH"),
+            ("version of three numbers", ["--med", med, "--readme", readme, "--version", "1.2.0"],
+             "--version 1.2.0: not four numbers from 0 to 65535"),
+            ("version number above 65535", ["--med", med, "--readme", readme, "--version", "1.2.65536.0"],
+             "--version 1.2.65536.0: not four numbers from 0 to 65535"),
+            ("version number with a leading zero", ["--med", med, "--readme", readme, "--version", "1.02.0.0"],
+             "--version 1.02.0.0: not four numbers"),
+            ("version with letters", ["--med", med, "--readme", readme, "--version", "v1.2.0.0"],
+             "--version v1.2.0.0: not four numbers"),
+            ("version without value", ["--med", med, "--readme", readme, "--version"], "--version needs a value"),
         ]
         for name, args, message in cases:
             with self.subTest(name):
@@ -328,6 +455,13 @@ class BadInput(ReleaseCase):
                 self.assertIn(message, result.stderr)
                 self.assertFalse(os.path.exists(out))
                 self.assertNoLeftovers()
+
+    def test_help_names_every_option(self):
+        result = release("--help")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for option in ("--med PATH", "--readme PATH", "--version N.N.N.N", "--out DIR", "--pkcs12 FILE",
+                       "--password-file FILE", "--key PEM --cert PEM", "--timestamp URL"):
+            self.assertRegex(result.stdout, r"(?m)^  " + re.escape(option) + " ", option)
 
 
 if __name__ == "__main__":
