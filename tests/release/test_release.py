@@ -364,6 +364,37 @@ class Versioned(ReleaseCase):
             self.assertTrue(any(i in place for i in differing), "the version information or manifest is the same")
 
 
+class Preset(unittest.TestCase):
+    def test_the_release_preset_leaves_a_release_in_dist_alone(self):
+        # In a copy of the checkout, so that its dist/ and build/ are the test's own.
+        scratch = tempfile.mkdtemp(prefix="release-preset-")
+        self.addCleanup(shutil.rmtree, scratch)
+        tree = os.path.join(scratch, "checkout")
+        top = {"build", "dist", ".git"}
+        shutil.copytree(SOURCE, tree, symlinks=True,
+                        ignore=lambda folder, names: top & set(names) if os.path.samefile(folder, SOURCE) else ())
+        dist = os.path.join(tree, "dist")
+        os.mkdir(dist)
+        release_files = {"updater.exe": b"MZ a maker's signed release\n",
+                         "updater.exe.sha256": b"0123456789abcdef  updater.exe\n"}
+        for name, data in release_files.items():
+            with open(os.path.join(dist, name), "wb") as f:
+                f.write(data)
+
+        result = subprocess.run(["cmake", "--workflow", "--preset", "release"], cwd=tree, capture_output=True,
+                                text=True, timeout=1500)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(sorted(os.listdir(dist)), sorted(release_files))
+        for name, data in release_files.items():
+            self.assertTrue(read(os.path.join(dist, name)) == data, "dist/%s was replaced" % name)
+        # What the preset makes, beside the build it comes from.
+        built = os.path.join(tree, "build", "windows", "dist")
+        exe = read(os.path.join(built, "updater.exe"))
+        self.assertEqual(exe, read(os.path.join(tree, "build", "windows", "app", "updater.exe")))
+        self.assertEqual(read(os.path.join(built, "updater.exe.sha256")).decode(),
+                         hashlib.sha256(exe).hexdigest() + "  updater.exe\n")
+
+
 class BadInput(ReleaseCase):
     """Each case stops with exit code 2 and a message naming the problem, before any
     output folder exists."""
