@@ -52,7 +52,7 @@ quietly env RELEASE_BUILD_DIR="$dir/release" \
 updater=$dir/dist/updater.exe
 packed=$(stat -c %s "$updater")
 
-quietly cmake --preset windows -S "$root" -B "$dir/driver" -DRQX_BENCH=ON -DRQX_WINDOWS_TESTS=OFF
+quietly cmake --preset windows -S "$root" -B "$dir/driver" -DRQX_BENCH=ON -DRQX_TESTS=OFF
 quietly cmake --build "$dir/driver" --target extraction_bench
 driver=$dir/driver/bench/extraction_bench.exe
 

@@ -14,6 +14,9 @@
 #    under strace: the peak resident memory must stay within PackedSize + 3 MiB
 #    above that of unpacking an empty payload, and the output must go out in
 #    writes of exactly 1 MiB. The output is compared with what it stands for.
+# 4. Times the update of a 24 MiB game data file by the shipped i686 updater under
+#    Wine, beside a durable write of the same bytes (bench/large-update.sh), where
+#    this machine executes 32-bit code.
 #
 # Takes a few minutes and about 2 GiB of disk in BUILD. Runs as root on Debian 12
 # (scripts/setup.sh installs what is missing).
@@ -90,6 +93,14 @@ bound=$(( (packed + 3 * 1024 * 1024) / 1024 ))
   echo "| writes (strace) | $writes |"
   echo "| time, to a file in the page cache | $seconds s |"
 } >>"$out/performance.md"
+
+# ---- The update of a large game data file ----
+echo >>"$out/performance.md"
+if bash scripts/runs-32bit-code; then
+  bash bench/large-update.sh "$build" >>"$out/performance.md"
+else
+  echo "The update of a large game data file: not timed, this machine cannot execute 32-bit code." >>"$out/performance.md"
+fi
 
 cat "$out/performance.md"
 echo
