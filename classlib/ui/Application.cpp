@@ -43,6 +43,14 @@ private:
     std::vector<HWND> windows_;
 };
 
+// The program's new-handler: an allocation that the heap cannot satisfy raises
+// EOutOfMemory. Whoever must tell its own shortage apart asks with nothrow new,
+// which turns this into a null pointer.
+[[noreturn]] void RaiseOutOfMemory()
+{
+    throw EOutOfMemory();
+}
+
 // How the process was asked to show its first window.
 int StartupShowCommand()
 {
@@ -56,7 +64,10 @@ int StartupShowCommand()
 
 TApplication* Application = &theApplication;
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    std::set_new_handler(&RaiseOutOfMemory);
+}
 
 TApplication::~TApplication()
 {

@@ -28,7 +28,8 @@ std::string TitleFromFileName(const std::string& fileName);
 
 // The application: its forms, its hidden main window (the owner of its message
 // boxes) and its message loop. The first form created is the main form; closing
-// it ends the loop.
+// it ends the loop. From its construction on, memory that runs out raises
+// EOutOfMemory.
 class TApplication : public TComponent {
 public:
     TApplication();
