@@ -66,8 +66,9 @@ public:
     // Shows the exception being handled: call it from a catch block. An
     // Exception is shown by ShowException; anything else as EExternalException
     // "外部例外 E06D7363", the code the system's C++ runtime raises C++ exceptions
-    // with, as the system would report it. Never raises.
-    void HandleException(TObject* sender);
+    // with, as the system would report it. Never raises: when not even the box
+    // can be shown, nothing is.
+    void HandleException(TObject* sender) noexcept;
     // Shows an exception: ExceptionBoxText of its message, captioned with the
     // title, with the OK button and the error icon, as MessageBox shows.
     void ShowException(const Exception& exception);

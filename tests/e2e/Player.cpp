@@ -288,3 +288,11 @@ void PressCloseBox(HWND window)
 {
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+bool DismissBox(HWND box)
+{
+    const HWND ok = FindWindowExW(box, nullptr, L"Button", nullptr);
+    if (ok == nullptr) return false;
+    Click(ok);
+    return WaitUntil([&] { return !IsWindow(box); });
+}

@@ -70,6 +70,8 @@ void Click(HWND control);
 void PressKey(DWORD threadOf, UINT vk, bool alt = false);
 // The title bar's close box.
 void PressCloseBox(HWND window);
+// Clicks a box's OK button; returns whether the box then closed.
+bool DismissBox(HWND box);
 
 // Waits until condition holds or the timeout passes; returns whether it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kStepTimeout);

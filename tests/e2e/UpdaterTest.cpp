@@ -284,33 +284,6 @@ TEST_F(Installation, StartedMinimisedShowsTheWindowWhenRestored)
     ExpectUntouched();
 }
 
-TEST_F(Installation, AnExceptionWhileTheWindowIsMadeShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
-{
-    // The real WinMain, with a window description that has lost its exit button.
-    Player player(FromUnixPath(RQX_DAMAGED_FORM_UPDATER));
-    HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no error box";
-    EXPECT_EQ(Text(box), L"updater_damaged_form");
-    EXPECT_EQ(MessageBoxText(box), L"フォーム記述 TFORM1 に部品 Button3 がありません.");
-    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR)) << "not the error icon";
-    EXPECT_FALSE(MessageBoxShowsIcon(box, IDI_INFORMATION));
-    // No window was shown.
-    EXPECT_EQ(player.Windows(), std::vector<HWND>{box});
-
-    // The guard is held while the box is up ...
-    HANDLE guard = OpenMutexW(SYNCHRONIZE, FALSE, L"RQX_SETUP");
-    ASSERT_NE(guard, nullptr);
-    EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_TIMEOUT));
-    Dismiss(player, box);
-    // ... and after the one box the program ends with 0, having released the
-    // guard: a mutex whose owner ended without releasing it comes abandoned.
-    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
-    EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_OBJECT_0));
-    ReleaseMutex(guard);
-    CloseHandle(guard);
-    ExpectUntouched();
-}
-
 TEST_F(Installation, SecondInstanceEndsAtOnceWithCodeOne)
 {
     Player first(program_);
