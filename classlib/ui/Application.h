@@ -45,8 +45,9 @@ public:
     template <typename T>
     void CreateForm(T*& reference);
 
-    // Shows the main form, as the process was asked to show its first window,
-    // and handles messages until the application is terminated.
+    // Shows the main form, maximised or minimised where the process's start
+    // asked for that and normally otherwise, hidden never; then handles messages
+    // until the application is terminated.
     void Run();
     // Handles every message waiting, paint requests included, and returns as soon
     // as there is none, without waiting. A quit request found there only marks

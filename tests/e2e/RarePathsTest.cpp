@@ -1,6 +1,7 @@
 // The paths a player rarely meets, end to end: a start-up that fails, with a box
-// or without one. A failure that cannot be had from outside comes from the real
-// WinMain built with something else beside it (CMakeLists.txt says what).
+// or without one; a launcher that asks for the window hidden or maximised. A
+// failure that cannot be had from outside comes from the real WinMain built with
+// something else beside it (CMakeLists.txt says what).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -132,5 +133,51 @@ TEST_F(StartUp, WhenNotEvenTheErrorBoxCanBeShownTheProgramEndsQuietlyWithZero)
     EXPECT_FALSE(windowSeen);
     ExpectUntouched();
 }
+
+// A show command that the program's start may carry, and how the window then
+// first comes up.
+struct StartCommand {
+    const char* name;
+    WORD showCommand;
+    bool maximised;
+};
+
+void PrintTo(const StartCommand& start, std::ostream* os)
+{
+    *os << start.name;
+}
+
+const StartCommand kStartCommands[] = {
+    // A launcher that hides what it starts: the window is shown all the same,
+    // or the player could never update and every later start would be refused.
+    {"Hidden", SW_HIDE, false},
+    {"Maximised", SW_SHOWMAXIMIZED, true},
+};
+
+class StartedWith : public GameInstalled, public ::testing::WithParamInterface<StartCommand> {};
+
+TEST_P(StartedWith, TheWindowComesUpAndThePlayerCanUpdate)
+{
+    Player player(FromUnixPath(RQX_UPDATER), GetParam().showCommand);
+    HWND window = player.WaitForWindow(kWindowTitle);
+    ASSERT_NE(window, nullptr) << "the window did not come up";
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(IsZoomed(window) != FALSE, GetParam().maximised);
+
+    PressKey(player.ThreadId(), VK_RETURN);
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "no completion box";
+    EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
+    PressKey(player.ThreadId(), VK_RETURN);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_FALSE(Exists(Path(L"md_scr2.mbl")));
+    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), SourceOf("md_scr2.med"));
+    EXPECT_EQ(ReadAll(Path(L"readme.txt")), SourceOf("readme.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowCommands, StartedWith, ::testing::ValuesIn(kStartCommands),
+                         [](const ::testing::TestParamInfo<StartCommand>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
