@@ -1,15 +1,19 @@
 // The paths a player rarely meets, end to end: a start-up that fails, with a box
-// or without one; a launcher that asks for the window hidden or maximised. A
-// failure that cannot be had from outside comes from the real WinMain built with
-// something else beside it (CMakeLists.txt says what).
+// or without one; a launcher that asks for the window hidden or maximised; memory
+// that runs out, at start-up and in the update run. A failure that cannot be had
+// from outside comes from the real WinMain built with something else beside it
+// (CMakeLists.txt says what); memory is taken from the real updater's own address
+// space, which a 32-bit process has little enough of to fill.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "AddressSpace.h"
 #include "Game.h"
 #include "Player.h"
 
@@ -179,5 +183,65 @@ INSTANTIATE_TEST_SUITE_P(ShowCommands, StartedWith, ::testing::ValuesIn(kStartCo
                          [](const ::testing::TestParamInfo<StartCommand>& info) {
                              return std::string(info.param.name);
                          });
+
+using MemoryRunsOut = GameInstalled;
+
+constexpr std::size_t kMiB = 1 << 20;
+
+TEST_F(MemoryRunsOut, AtStartUpTheProgramsOwnShortageShowsThatMemoryIsShort)
+{
+    if (!TAddressSpaceLimit::Possible()) GTEST_SKIP() << "a 64-bit address space cannot be filled";
+    // A folder name of sixteen megabytes, which the lookup reads into a string of
+    // its own while the window is made, in a process with no free block that
+    // large: every smaller one, the system's DLLs among them, still fits.
+    const std::wstring huge(8 * kMiB, L'a');
+    SetGameDir(REG_SZ, huge.c_str(), DWORD((huge.size() + 1) * sizeof(wchar_t)));
+    std::unique_ptr<TAddressSpaceLimit> limit;
+    Player player(FromUnixPath(RQX_UPDATER), std::nullopt, [&](HANDLE process) {
+        limit = std::make_unique<TAddressSpaceLimit>(process, 16 * kMiB);
+        EXPECT_TRUE(TAddressSpaceLimit::Refuses(process, 16 * kMiB));
+    });
+
+    HWND error = player.WaitForMessageBox();
+    ASSERT_NE(error, nullptr) << "no error box";
+    EXPECT_EQ(Text(error), L"updater");
+    EXPECT_EQ(MessageBoxText(error), L"メモリが足りません.");
+    EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
+    EXPECT_TRUE(DismissBox(error));
+    // The folder was not read: the game counts as not installed.
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), kNotInstalled);
+    EXPECT_TRUE(DismissBox(box));
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectUntouched();
+}
+
+TEST_F(MemoryRunsOut, InTheRunTheDecodersWindowShowsAsAnExternalExceptionAndNoFileIsLost)
+{
+    if (!TAddressSpaceLimit::Possible()) GTEST_SKIP() << "a 64-bit address space cannot be filled";
+    Player player(FromUnixPath(RQX_UPDATER));
+    HWND window = player.WaitForWindow(kWindowTitle);
+    ASSERT_NE(window, nullptr);
+    // The decoder's window is three megabytes; the program's own strings and the
+    // box are far smaller.
+    const TAddressSpaceLimit limit(player.Process(), 3 * kMiB);
+    ASSERT_TRUE(TAddressSpaceLimit::Refuses(player.Process(), 3 * kMiB));
+
+    Click(FindButton(window, kStartCaption));
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(MessageBoxText(box), L"外部例外 E06D7363.");
+    EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
+    EXPECT_TRUE(DismissBox(box));
+    EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
+    PressCloseBox(window);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+
+    // The run stopped in the game data, which stays as it was.
+    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
+    EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
+    EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
+}
 
 }  // namespace
