@@ -31,12 +31,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     SetupMutex = CreateMutexA(nullptr, TRUE, "RQX_SETUP");
     if (GetLastError() != 0) return 1;
 
+    // Nothing that escapes the application gets past here. An Exception is shown
+    // as it is, anything else as the external exception it is to the system; when
+    // not even the box can be shown (the application's window may be what
+    // failed), the program ends without it. Either way the guard is released.
     try {
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
+    } catch (...) {
+        Application->HandleException(Application);
     }
     ReleaseMutex(SetupMutex);
     return 0;

@@ -2,6 +2,7 @@
 // the streams use them on every platform.
 #pragma once
 
+#include <new>
 #include <string>
 
 // The base of every error the program reports. The message is text in the
@@ -11,7 +12,7 @@ public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
     virtual ~Exception() = default;
 
-    const std::string& Message() const { return message_; }
+    virtual const std::string& Message() const { return message_; }
 
 private:
     std::string message_;
@@ -37,6 +38,15 @@ class EResNotFound : public Exception {
 };
 class ERegistryException : public Exception {
     using Exception::Exception;
+};
+// Memory for the program's strings and objects has run out: "メモリが足りません".
+// It is also a std::bad_alloc, so that an allocation's new-handler may raise it
+// (see TApplication). Raising it allocates nothing: its message was made when the
+// program started.
+class EOutOfMemory : public Exception, public std::bad_alloc {
+public:
+    EOutOfMemory() : Exception(std::string()) {}
+    const std::string& Message() const override;
 };
 // A bitmap, brush, font, drawing context or window that the system would not create.
 class EOutOfResources : public Exception {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 // How the decoder works through a payload.
 //
@@ -142,8 +143,13 @@ void DecodePayload(TStream& input, TStream& output)
     // would be, before anything is allocated on its word.
     if (packed > input.Remaining()) throw EReadError("ストリームからの読み込みエラー");
 
-    std::unique_ptr<unsigned char[]> in(new unsigned char[std::size_t(packed) + kInputSlack]);
-    std::unique_ptr<unsigned char[]> window(new unsigned char[kWindowSize]);
+    // The buffers are asked for with nothrow new, so that a buffer the heap cannot
+    // give is std::bad_alloc of our own, whatever the program's new-handler makes
+    // of an allocation that fails elsewhere (the class library's EOutOfMemory).
+    std::unique_ptr<unsigned char[]> in(new (std::nothrow) unsigned char[std::size_t(packed) + kInputSlack]);
+    if (!in) throw std::bad_alloc();
+    std::unique_ptr<unsigned char[]> window(new (std::nothrow) unsigned char[kWindowSize]);
+    if (!window) throw std::bad_alloc();
     std::memset(in.get() + packed, 0, kInputSlack);
     input.ReadBuffer(in.get(), packed);
 

@@ -16,5 +16,6 @@ public:
 // Stream calls, in order: ReadBuffer of the header, ReadBuffer of PackedSize
 // bytes, one WriteBuffer of kFlushBlock bytes per flush, one final WriteBuffer.
 // Raises EReadError when the input is short, EWriteError when the output is,
-// EPayloadError when the payload is damaged, std::bad_alloc when memory is.
+// EPayloadError when the payload is damaged, and a plain std::bad_alloc, never
+// EOutOfMemory, when its buffers cannot be had.
 void DecodePayload(TStream& input, TStream& output);

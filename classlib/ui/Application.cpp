@@ -43,20 +43,38 @@ private:
     std::vector<HWND> windows_;
 };
 
-// How the process was asked to show its first window.
-int StartupShowCommand()
+// The program's new-handler: an allocation that the heap cannot satisfy raises
+// EOutOfMemory. Whoever must tell its own shortage apart asks with nothrow new,
+// which turns this into a null pointer.
+[[noreturn]] void RaiseOutOfMemory()
+{
+    throw EOutOfMemory();
+}
+
+// How the main form is first shown. Of what the process's start may ask, only
+// maximised and minimised (SW_SHOWMINNOACTIVE, as `start /min` and a shortcut set
+// to "minimised" ask) change it; any other command, SW_HIDE among them, shows the
+// form normally: a form never shown would leave the player nothing to use or close.
+int FirstShowCommand()
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
-    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        if (startup.wShowWindow == SW_SHOWMAXIMIZED || startup.wShowWindow == SW_SHOWMINNOACTIVE)
+            return startup.wShowWindow;
+    }
+    return SW_SHOWNORMAL;
 }
 
 }  // namespace
 
 TApplication* Application = &theApplication;
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    std::set_new_handler(&RaiseOutOfMemory);
+}
 
 TApplication::~TApplication()
 {
@@ -78,7 +96,7 @@ void TApplication::FormCreated(TForm* form)
 
 void TApplication::Run()
 {
-    if (mainForm_ != nullptr) mainForm_->Show(StartupShowCommand());
+    if (mainForm_ != nullptr) mainForm_->Show(FirstShowCommand());
     while (!terminated_) {
         MSG message;
         if (GetMessageW(&message, nullptr, 0, 0) <= 0) {

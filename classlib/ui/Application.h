@@ -28,7 +28,8 @@ std::string TitleFromFileName(const std::string& fileName);
 
 // The application: its forms, its hidden main window (the owner of its message
 // boxes) and its message loop. The first form created is the main form; closing
-// it ends the loop.
+// it ends the loop. From its construction on, memory that runs out raises
+// EOutOfMemory.
 class TApplication : public TComponent {
 public:
     TApplication();
@@ -44,8 +45,9 @@ public:
     template <typename T>
     void CreateForm(T*& reference);
 
-    // Shows the main form, as the process was asked to show its first window,
-    // and handles messages until the application is terminated.
+    // Shows the main form, maximised or minimised where the process's start
+    // asked for that and normally otherwise, hidden never; then handles messages
+    // until the application is terminated.
     void Run();
     // Handles every message waiting, paint requests included, and returns as soon
     // as there is none, without waiting. A quit request found there only marks
@@ -65,8 +67,9 @@ public:
     // Shows the exception being handled: call it from a catch block. An
     // Exception is shown by ShowException; anything else as EExternalException
     // "外部例外 E06D7363", the code the system's C++ runtime raises C++ exceptions
-    // with, as the system would report it. Never raises.
-    void HandleException(TObject* sender);
+    // with, as the system would report it. Never raises: when not even the box
+    // can be shown, nothing is.
+    void HandleException(TObject* sender) noexcept;
     // Shows an exception: ExceptionBoxText of its message, captioned with the
     // title, with the OK button and the error icon, as MessageBox shows.
     void ShowException(const Exception& exception);

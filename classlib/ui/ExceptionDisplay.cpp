@@ -41,7 +41,7 @@ std::string TitleFromFileName(const std::string& fileName)
     return title.substr(0, first) + FromWide(rest);
 }
 
-void TApplication::HandleException(TObject*)
+void TApplication::HandleException(TObject*) noexcept
 {
     const std::exception_ptr current = std::current_exception();
     if (!current) return;

@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-Player::Player(const std::wstring& program, std::optional<WORD> showCommand)
+Player::Player(const std::wstring& program, std::optional<WORD> showCommand,
+               const std::function<void(HANDLE process)>& beforeItRuns)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -12,9 +13,13 @@ Player::Player(const std::wstring& program, std::optional<WORD> showCommand)
         startup.wShowWindow = *showCommand;
     }
     std::wstring commandLine = L"\"" + program + L"\"";
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        beforeItRuns ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process_))
         throw std::runtime_error("the updater could not be started");
+    if (beforeItRuns) {
+        beforeItRuns(process_.hProcess);
+        ResumeThread(process_.hThread);
+    }
     WaitForInputIdle(process_.hProcess, 5000);
 }
 
@@ -287,4 +292,12 @@ void PressKey(DWORD threadOf, UINT vk, bool alt)
 void PressCloseBox(HWND window)
 {
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool DismissBox(HWND box)
+{
+    const HWND ok = FindWindowExW(box, nullptr, L"Button", nullptr);
+    if (ok == nullptr) return false;
+    Click(ok);
+    return WaitUntil([&] { return !IsWindow(box); });
 }

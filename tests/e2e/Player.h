@@ -22,11 +22,15 @@ public:
     // Starts the program; it inherits this process's environment, the locale
     // included. With a show command, the program is asked to show its first
     // window that way, as a shortcut set to "minimised" or `start /min` asks.
-    explicit Player(const std::wstring& program, std::optional<WORD> showCommand = std::nullopt);
+    // With beforeItRuns, the process is made suspended and handed to it before
+    // its first instruction runs.
+    explicit Player(const std::wstring& program, std::optional<WORD> showCommand = std::nullopt,
+                    const std::function<void(HANDLE process)>& beforeItRuns = nullptr);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    HANDLE Process() const { return process_.hProcess; }
     DWORD ProcessId() const { return process_.dwProcessId; }
     // The program's user-interface thread, which owns its windows and keyboard focus.
     DWORD ThreadId() const { return process_.dwThreadId; }
@@ -70,6 +74,8 @@ void Click(HWND control);
 void PressKey(DWORD threadOf, UINT vk, bool alt = false);
 // The title bar's close box.
 void PressCloseBox(HWND window);
+// Clicks a box's OK button; returns whether the box then closed.
+bool DismissBox(HWND box);
 
 // Waits until condition holds or the timeout passes; returns whether it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kStepTimeout);
