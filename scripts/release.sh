@@ -63,7 +63,7 @@ while (($# > 0)); do
       exit 0
       ;;
     --med | --readme | --out | --pkcs12 | --password-file | --key | --cert | --timestamp)
-      (($# >= 2)) && [[ $2 != --* ]] || bad "$option needs a value (see --help)"
+      { (($# >= 2)) && [[ $2 != --* ]]; } || bad "$option needs a value (see --help)"
       [[ -n $2 ]] || bad "$option is empty"
       case $option in
         --med) med=$2 ;;
@@ -195,7 +195,7 @@ if [[ -n $signing ]]; then
     p12() { openssl pkcs12 -in "$pkcs12" "${pass[@]}" "$@" 2>/dev/null || openssl pkcs12 -legacy -in "$pkcs12" "${pass[@]}" "$@" 2>/dev/null; }
     p12 -nokeys -out "$certs" ||
       bad "--pkcs12 $pkcs12: cannot be opened with the password in $password_file (a wrong password, or not a PKCS#12 file)"
-    p12 -nokeys -clcerts -out "$work/leaf.pem" && [[ -s $work/leaf.pem ]] ||
+    { p12 -nokeys -clcerts -out "$work/leaf.pem" && [[ -s $work/leaf.pem ]]; } ||
       bad "--pkcs12 $pkcs12: holds no certificate of its own key"
     key_public=$(p12 -nocerts -nodes | openssl pkey -pubout 2>/dev/null) ||
       bad "--pkcs12 $pkcs12: holds no private key"
@@ -280,8 +280,8 @@ if [[ -n $signing ]]; then
   trust=$work/trust.pem
   cat "$certs" >"$trust"
   [[ ! -r /etc/ssl/certs/ca-certificates.crt ]] || cat /etc/ssl/certs/ca-certificates.crt >>"$trust"
-  osslsigncode verify -in "$stage/out/updater.exe" -CAfile "$trust" -ignore-cdp >"$work/verify.log" 2>&1 &&
-    grep -q '^Message digest algorithm *: SHA256' "$work/verify.log" || {
+  { osslsigncode verify -in "$stage/out/updater.exe" -CAfile "$trust" -ignore-cdp >"$work/verify.log" 2>&1 &&
+    grep -q '^Message digest algorithm *: SHA256' "$work/verify.log"; } || {
     cat "$work/verify.log" >&2
     bad "the signed updater does not verify against the certificate (a certificate issued by a CA needs its chain in the certificate file)"
   }

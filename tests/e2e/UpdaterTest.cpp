@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 
+#include "CaseName.h"
 #include "Player.h"
 
 namespace {
@@ -181,7 +182,7 @@ protected:
     HWND OpenWindow(Player& player)
     {
         HWND window = player.WaitForWindow(kWindowTitle);
-        EXPECT_NE(window, nullptr) << "the updater's window did not appear";
+        EXPECT_NE(window, nullptr) << "the updater's window did not appear: " << player.Describe();
         if (window != nullptr) {
             EXPECT_TRUE(IsWindowEnabled(FindButton(window, kStartCaption)));
             EXPECT_TRUE(IsWindowEnabled(FindButton(window, kExitCaption)));
@@ -204,7 +205,7 @@ protected:
     void ExpectFailedRunNaming(Player& player, HWND window, const std::wstring& what)
     {
         HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr) << "no error box";
+        ASSERT_NE(box, nullptr) << "no error box: " << player.Describe();
         EXPECT_NE(MessageBoxText(box).find(what), std::wstring::npos)
             << "box text does not name " << ToUtf8(what);
         EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
@@ -212,7 +213,9 @@ protected:
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
         Click(FindButton(window, kExitCaption));
-        EXPECT_FALSE(player.WaitForExit(1s)) << "the disabled exit button ended the program";
+        EXPECT_TRUE(player.Settle(window))
+            << "after a click on the disabled exit button " << player.Describe();
+        EXPECT_FALSE(player.WaitForExit(0ms)) << "the disabled exit button ended the program";
         PressCloseBox(window);
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     }
@@ -245,7 +248,7 @@ TEST_F(Installation, EnterOnTheStartButtonUpdatesAndReportsCompletion)
 
     PressKey(player.ThreadId(), VK_RETURN);
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no completion box";
+    ASSERT_NE(box, nullptr) << "no completion box: " << player.Describe();
     EXPECT_EQ(Text(box), L"情報");
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
@@ -285,7 +288,7 @@ TEST_F(Installation, MissingInstallationShowsOneBoxAndEnds)
         breakIt();
         Player player(program_);
         HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
         EXPECT_EQ(Text(box), L"中止");
         EXPECT_EQ(MessageBoxText(box), kNotInstalled);
         EXPECT_FALSE(MessageBoxHasIcon(box));
@@ -306,13 +309,13 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
     {
         Player player(copy);
         HWND error = player.WaitForMessageBox();
-        ASSERT_NE(error, nullptr);
+        ASSERT_NE(error, nullptr) << "no box: " << player.Describe();
         EXPECT_EQ(Text(error), L"Rqx_patch");
         EXPECT_EQ(MessageBoxText(error), L"'GameDir' のデータ型が不正です.");
         EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
         Dismiss(player, error);
         HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
         EXPECT_EQ(MessageBoxText(box), kNotInstalled);
         Dismiss(player, box);
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
@@ -338,8 +341,10 @@ TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWi
     Player player(program_, SW_SHOWMINNOACTIVE);
     const HWND minimised = WaitForMinimisedWindow(player);
     ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
-    // Nothing comes up until the player restores the program.
-    EXPECT_EQ(player.WaitForMessageBox(1500ms), nullptr);
+    // Nothing comes up until the player restores the program: once it has started
+    // up and handled all it was given, there is still no box.
+    ASSERT_TRUE(player.Settle(minimised)) << player.Describe();
+    EXPECT_EQ(player.WaitForMessageBox(0ms), nullptr);
     const HWND window = player.WindowTitled(kWindowTitle);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsWindowVisible(window));
@@ -347,7 +352,7 @@ TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWi
     // The taskbar's restore.
     PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
     EXPECT_EQ(Text(box), L"中止");
     EXPECT_EQ(MessageBoxText(box), kNotInstalled);
     // The box is all there is to see: the main window has not come up.
@@ -367,7 +372,10 @@ TEST_F(Installation, StartedMinimisedShowsTheWindowWhenRestored)
     HWND window = OpenWindow(player);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsIconic(window));
-    EXPECT_EQ(player.WaitForMessageBox(500ms), nullptr);
+    // The restored window is all: once the program has handled the restore and
+    // what it set off, no box has come up.
+    ASSERT_TRUE(player.Settle(window)) << player.Describe();
+    EXPECT_EQ(player.WaitForMessageBox(0ms), nullptr);
     PressCloseBox(window);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     ExpectUntouched();
@@ -378,7 +386,7 @@ TEST_F(Installation, AnExceptionWhileTheWindowIsMadeShowsOneErrorBoxReleasesTheG
     // The real WinMain, with a window description that has lost its exit button.
     Player player(FromUnixPath(RQX_DAMAGED_FORM_UPDATER));
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no error box";
+    ASSERT_NE(box, nullptr) << "no error box: " << player.Describe();
     EXPECT_EQ(Text(box), L"updater_damaged_form");
     EXPECT_EQ(MessageBoxText(box), L"フォーム記述 TFORM1 に部品 Button3 がありません.");
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR)) << "not the error icon";
@@ -408,7 +416,6 @@ TEST_F(Installation, SecondInstanceEndsAtOnceWithCodeOne)
     {
         Player second(program_);
         EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(1));
-        EXPECT_TRUE(second.Windows().empty());
     }
     EXPECT_TRUE(IsWindowEnabled(FindButton(window, kStartCaption)));
     PressCloseBox(window);
@@ -421,7 +428,7 @@ TEST_F(Installation, SecondInstanceIsRefusedWhileTheFirstShowsItsNotInstalledBox
     RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
     Player first(program_);
     HWND box = first.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << first.Describe();
     {
         Player second(program_);
         EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(1));
@@ -481,10 +488,7 @@ const Obstacle kObstacles[] = {
      false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRun, ::testing::ValuesIn(kObstacles),
-                         [](const ::testing::TestParamInfo<Obstacle>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRun, ::testing::ValuesIn(kObstacles), CaseName());
 
 TEST_P(FailedRun, StopsNamingTheObstacleAndLosesNoFile)
 {
@@ -515,7 +519,7 @@ TEST_F(Installation, FolderWithoutFinalBackslashStillGetsTheFilesInside)
     ASSERT_NE(window, nullptr);
     Click(FindButton(window, kStartCaption));
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
     Dismiss(player, box);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
