@@ -97,6 +97,16 @@ void SetGameDir(const std::wstring& folder)
     SetGameDir(REG_SZ, folder.c_str(), DWORD((folder.size() + 1) * sizeof(wchar_t)));
 }
 
+// Whether an updater runs on this Wine server: its guard, the mutex RQX_SETUP, exists
+// as long as one has it open.
+bool AnUpdaterRuns()
+{
+    const HANDLE guard = OpenMutexW(SYNCHRONIZE, FALSE, L"RQX_SETUP");
+    if (guard == nullptr) return false;
+    CloseHandle(guard);
+    return true;
+}
+
 bool KeyExists(const wchar_t* path)
 {
     HKEY key = nullptr;
@@ -125,6 +135,13 @@ public:
 protected:
     void SetUp() override
     {
+        // An updater that is still running would turn the one started here away
+        // with exit code 1 (one at a time): the last test's is gone once it has
+        // ended; one that stays belongs to something else on this Wine server,
+        // such as the other build's suite run beside this one.
+        ASSERT_TRUE(WaitUntil([] { return !AnUpdaterRuns(); }))
+            << "another updater runs on this Wine server (RQX_SETUP exists): is another suite running beside "
+               "this one?";
         RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);

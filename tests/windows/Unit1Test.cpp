@@ -103,7 +103,12 @@ void InOwnProcess(const std::function<void(TChildChecks&)>& body)
 // TForm1 as the updater makes it: the main form, shown once a folder was found.
 TEST(Form1LifecycleDeathTest, ShowingWithAFolderFoundShowsNoBoxAndKeepsTheApplicationRunning)
 {
-    for (const char* folder : {" ", "C:\\Games\\ミルカナード\\"}) {
+    const struct {
+        const char* what;
+        const char* folder;
+    } found[] = {{"a single space", " "}, {"a Japanese folder", "C:\\Games\\ミルカナード\\"}};
+    for (const auto& each : found) {
+        const char* folder = each.folder;
         EXPECT_EXIT(InOwnProcess([folder](TChildChecks& checks) {
                         const TMessageBoxWatcher watcher;
                         Application->CreateForm(Form1);
@@ -117,7 +122,7 @@ TEST(Form1LifecycleDeathTest, ShowingWithAFolderFoundShowsNoBoxAndKeepsTheApplic
                         checks.Expect(IsWindowVisible(Form1->Handle()) != FALSE, "the window is shown");
                     }),
                     ::testing::ExitedWithCode(0), "")
-            << "with the folder \"" << folder << "\"";
+            << "with " << each.what << " found";
     }
 }
 
