@@ -48,6 +48,8 @@ mkdir -p "$game"
 printf 'old scenario data\r\n' >"$game/md_scr2.med"
 printf 'old index\r\n' >"$game/md_scr2.mbl"
 printf 'old readme\r\n' >"$game/readme.txt"
+# (The final backslash is the folder's, not an escape: shellcheck's SC1003 does not apply.)
+# shellcheck disable=SC1003
 quietly wine_run reg add 'HKCU\Software\KESTRAVO\ミルカナード' /v GameDir /t REG_SZ /d 'C:\Games\ミルカナード\' /f
 show() { (cd "$game" && for f in md_scr2.mbl md_scr2.med readme.txt; do
   if [[ -f $f ]]; then printf '   %-12s %6d bytes  %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum <"$f" | cut -c1-16)"

@@ -6,7 +6,8 @@
 # it gives back its file byte for byte.
 # Uses build/host's payload tool, building it first when it is missing;
 # PAYLOAD=/path/to/payload picks another one.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "pack-payloads: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 tool=${PAYLOAD:-build/host/tools/payload/payload}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the project needs on a fresh Debian 12 machine. Run as root.
 # Safe to run again: it only installs what is missing, quietly.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "setup: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 
 packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev
@@ -12,6 +13,7 @@ packages=(
   fonts-ipafont-gothic fonts-wine locales
   python3 python3-matplotlib
   time strace
+  shellcheck
 )
 
 # 32-bit Wine only where this machine executes 32-bit x86 code itself: there the

@@ -89,3 +89,11 @@ bool KeyExists(const wchar_t* path)
     RegCloseKey(key);
     return true;
 }
+
+bool AnUpdaterRuns()
+{
+    const HANDLE guard = OpenMutexW(SYNCHRONIZE, FALSE, L"RQX_SETUP");
+    if (guard == nullptr) return false;
+    CloseHandle(guard);
+    return true;
+}

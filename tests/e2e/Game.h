@@ -33,3 +33,7 @@ std::string SourceOf(const char* name);
 void SetGameDir(DWORD type, const void* data, DWORD size);
 void SetGameDir(const std::wstring& folder);
 bool KeyExists(const wchar_t* path);
+
+// Whether an updater runs on this Wine server: its guard, the mutex RQX_SETUP, exists
+// as long as one has it open.
+bool AnUpdaterRuns();

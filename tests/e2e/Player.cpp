@@ -1,6 +1,9 @@
 #include "Player.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 Player::Player(const std::wstring& program, std::optional<WORD> showCommand,
@@ -114,6 +117,58 @@ std::optional<DWORD> Player::WaitForExit(std::chrono::milliseconds timeout) cons
     DWORD code = 0;
     GetExitCodeProcess(process_.hProcess, &code);
     return code;
+}
+
+namespace {
+// Round trips to the user-interface thread that Settle makes, each after the one
+// before was answered: see there.
+constexpr int kRoundTrips = 8;
+}  // namespace
+
+bool Player::Settle(HWND window, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto left = [&] {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return UINT(std::max<std::chrono::milliseconds::rep>(rest.count(), 1));
+    };
+    // Started up: the system marks the program idle the first time its thread waits
+    // for input with none waiting (Wine marks it only that first time).
+    if (WaitForInputIdle(process_.hProcess, left()) != 0) return false;
+    // A message sent to one of its windows is handled by the thread only when the
+    // thread asks for its next message: after it has finished with the message it
+    // took before, and before it takes another posted message or input from its
+    // queue. So each answered round trip is one more message of the queue taken and
+    // handled, or a thread with nothing left to take, and after kRoundTrips answers
+    // a queue of up to kRoundTrips - 1 messages has been handled, with what they
+    // posted in turn: more than any step here leaves (a click puts in a button down
+    // and up, and the moves around them). A program that has ended, or whose window
+    // is gone, answers nothing.
+    for (int i = 0; i < kRoundTrips; ++i) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, left(), &result) == 0) return false;
+    }
+    return true;
+}
+
+std::string Player::Describe() const
+{
+    if (const auto code = WaitForExit(0ms)) return "it ended with exit code " + std::to_string(*code);
+    std::string described = "it is running";
+    const std::vector<HWND> windows = Windows();
+    if (windows.empty()) return described + ", with no window shown";
+    described += ", showing";
+    for (HWND window : windows) {
+        const std::wstring text = Text(window);
+        std::string utf8(
+            size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), 0);
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), int(utf8.size()), nullptr, nullptr);
+        utf8.resize(std::strlen(utf8.c_str()));
+        const std::wstring name = ClassName(window);
+        described += " \"" + utf8 + "\" (" + std::string(name.begin(), name.end()) + ")";
+    }
+    return described;
 }
 
 std::wstring Text(HWND window)

@@ -47,6 +47,16 @@ public:
     // The exit code once the program has ended, or nothing when it is still running at the timeout.
     std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = kStepTimeout) const;
 
+    // Waits until the program has started up and then handled everything it was
+    // given so far (input, posted messages, and what they set off), as seen through
+    // window, a window of its user-interface thread. False when it does not get
+    // there within the timeout: it hangs, or it has ended.
+    bool Settle(HWND window, std::chrono::milliseconds timeout = kStepTimeout) const;
+
+    // What the program is doing, for a failure message: running, with the captions
+    // of its windows, or ended, with its exit code.
+    std::string Describe() const;
+
 private:
     PROCESS_INFORMATION process_{};
 };

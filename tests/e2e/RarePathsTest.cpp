@@ -14,6 +14,7 @@
 #include <string>
 
 #include "AddressSpace.h"
+#include "CaseName.h"
 #include "Game.h"
 #include "Player.h"
 
@@ -29,6 +30,11 @@ class GameInstalled : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // An updater still running would turn the one started here away with exit
+        // code 1 (one at a time); see the same wait in UpdaterTest.cpp.
+        ASSERT_TRUE(WaitUntil([] { return !AnUpdaterRuns(); }))
+            << "another updater runs on this Wine server (RQX_SETUP exists): is another suite running beside "
+               "this one?";
         RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -90,7 +96,7 @@ TEST_P(FailedStartUp, ShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
     const std::wstring program = FromUnixPath(GetParam().program);
     Player player(program);
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no error box";
+    ASSERT_NE(box, nullptr) << "no error box: " << player.Describe();
     // The caption is the program's file name without its folder and extension.
     const std::wstring file = program.substr(program.rfind(L'\\') + 1);
     EXPECT_EQ(Text(box), file.substr(0, file.find(L'.')));
@@ -114,10 +120,7 @@ TEST_P(FailedStartUp, ShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
     ExpectUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, FailedStartUp, ::testing::ValuesIn(kStartUpFailures),
-                         [](const ::testing::TestParamInfo<StartUpFailure>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Causes, FailedStartUp, ::testing::ValuesIn(kStartUpFailures), CaseName());
 
 using StartUp = GameInstalled;
 
@@ -170,7 +173,7 @@ TEST_P(StartedWith, TheWindowComesUpAndThePlayerCanUpdate)
 
     PressKey(player.ThreadId(), VK_RETURN);
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no completion box";
+    ASSERT_NE(box, nullptr) << "no completion box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
     PressKey(player.ThreadId(), VK_RETURN);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
@@ -179,10 +182,7 @@ TEST_P(StartedWith, TheWindowComesUpAndThePlayerCanUpdate)
     EXPECT_EQ(ReadAll(Path(L"readme.txt")), SourceOf("readme.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShowCommands, StartedWith, ::testing::ValuesIn(kStartCommands),
-                         [](const ::testing::TestParamInfo<StartCommand>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(ShowCommands, StartedWith, ::testing::ValuesIn(kStartCommands), CaseName());
 
 using MemoryRunsOut = GameInstalled;
 
@@ -210,7 +210,7 @@ TEST_F(MemoryRunsOut, AtStartUpTheProgramsOwnShortageShowsThatMemoryIsShort)
     EXPECT_TRUE(DismissBox(error));
     // The folder was not read: the game counts as not installed.
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), kNotInstalled);
     EXPECT_TRUE(DismissBox(box));
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
@@ -230,7 +230,7 @@ TEST_F(MemoryRunsOut, InTheRunTheDecodersWindowShowsAsAnExternalExceptionAndNoFi
 
     Click(FindButton(window, kStartCaption));
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no error box";
+    ASSERT_NE(box, nullptr) << "no error box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), L"外部例外 E06D7363.");
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
     EXPECT_TRUE(DismissBox(box));

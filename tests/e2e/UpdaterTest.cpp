@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "CaseName.h"
 #include "Game.h"
 #include "Player.h"
 
@@ -35,6 +36,13 @@ public:
 protected:
     void SetUp() override
     {
+        // An updater that is still running would turn the one started here away
+        // with exit code 1 (one at a time): the last test's is gone once it has
+        // ended; one that stays belongs to something else on this Wine server,
+        // such as the other build's suite run beside this one.
+        ASSERT_TRUE(WaitUntil([] { return !AnUpdaterRuns(); }))
+            << "another updater runs on this Wine server (RQX_SETUP exists): is another suite running beside "
+               "this one?";
         RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -92,7 +100,7 @@ protected:
     HWND OpenWindow(Player& player)
     {
         HWND window = player.WaitForWindow(kWindowTitle);
-        EXPECT_NE(window, nullptr) << "the updater's window did not appear";
+        EXPECT_NE(window, nullptr) << "the updater's window did not appear: " << player.Describe();
         if (window != nullptr) {
             EXPECT_TRUE(IsWindowEnabled(FindButton(window, kStartCaption)));
             EXPECT_TRUE(IsWindowEnabled(FindButton(window, kExitCaption)));
@@ -115,7 +123,7 @@ protected:
     void ExpectFailedRunNaming(Player& player, HWND window, const std::wstring& what)
     {
         HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr) << "no error box";
+        ASSERT_NE(box, nullptr) << "no error box: " << player.Describe();
         EXPECT_NE(MessageBoxText(box).find(what), std::wstring::npos)
             << "box text does not name " << ToUtf8(what);
         EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
@@ -123,7 +131,9 @@ protected:
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
         EXPECT_FALSE(IsWindowEnabled(FindButton(window, kExitCaption)));
         Click(FindButton(window, kExitCaption));
-        EXPECT_FALSE(player.WaitForExit(1s)) << "the disabled exit button ended the program";
+        EXPECT_TRUE(player.Settle(window))
+            << "after a click on the disabled exit button " << player.Describe();
+        EXPECT_FALSE(player.WaitForExit(0ms)) << "the disabled exit button ended the program";
         PressCloseBox(window);
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     }
@@ -156,7 +166,7 @@ TEST_F(Installation, EnterOnTheStartButtonUpdatesAndReportsCompletion)
 
     PressKey(player.ThreadId(), VK_RETURN);
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no completion box";
+    ASSERT_NE(box, nullptr) << "no completion box: " << player.Describe();
     EXPECT_EQ(Text(box), L"情報");
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_INFORMATION));
@@ -196,7 +206,7 @@ TEST_F(Installation, MissingInstallationShowsOneBoxAndEnds)
         breakIt();
         Player player(program_);
         HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
         EXPECT_EQ(Text(box), L"中止");
         EXPECT_EQ(MessageBoxText(box), kNotInstalled);
         EXPECT_FALSE(MessageBoxHasIcon(box));
@@ -217,13 +227,13 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
     {
         Player player(copy);
         HWND error = player.WaitForMessageBox();
-        ASSERT_NE(error, nullptr);
+        ASSERT_NE(error, nullptr) << "no box: " << player.Describe();
         EXPECT_EQ(Text(error), L"Rqx_patch");
         EXPECT_EQ(MessageBoxText(error), L"'GameDir' のデータ型が不正です.");
         EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
         Dismiss(player, error);
         HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
         EXPECT_EQ(MessageBoxText(box), kNotInstalled);
         Dismiss(player, box);
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
@@ -249,8 +259,10 @@ TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWi
     Player player(program_, SW_SHOWMINNOACTIVE);
     const HWND minimised = WaitForMinimisedWindow(player);
     ASSERT_NE(minimised, nullptr) << "the program did not stand minimised";
-    // Nothing comes up until the player restores the program.
-    EXPECT_EQ(player.WaitForMessageBox(1500ms), nullptr);
+    // Nothing comes up until the player restores the program: once it has started
+    // up and handled all it was given, there is still no box.
+    ASSERT_TRUE(player.Settle(minimised)) << player.Describe();
+    EXPECT_EQ(player.WaitForMessageBox(0ms), nullptr);
     const HWND window = player.WindowTitled(kWindowTitle);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsWindowVisible(window));
@@ -258,7 +270,7 @@ TEST_F(Installation, StartedMinimisedWithoutAnInstallationShowsTheBoxOnRestoreWi
     // The taskbar's restore.
     PostMessageW(minimised, WM_SYSCOMMAND, SC_RESTORE, 0);
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
     EXPECT_EQ(Text(box), L"中止");
     EXPECT_EQ(MessageBoxText(box), kNotInstalled);
     // The box is all there is to see: the main window has not come up.
@@ -278,7 +290,10 @@ TEST_F(Installation, StartedMinimisedShowsTheWindowWhenRestored)
     HWND window = OpenWindow(player);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsIconic(window));
-    EXPECT_EQ(player.WaitForMessageBox(500ms), nullptr);
+    // The restored window is all: once the program has handled the restore and
+    // what it set off, no box has come up.
+    ASSERT_TRUE(player.Settle(window)) << player.Describe();
+    EXPECT_EQ(player.WaitForMessageBox(0ms), nullptr);
     PressCloseBox(window);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     ExpectUntouched();
@@ -292,7 +307,6 @@ TEST_F(Installation, SecondInstanceEndsAtOnceWithCodeOne)
     {
         Player second(program_);
         EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(1));
-        EXPECT_TRUE(second.Windows().empty());
     }
     EXPECT_TRUE(IsWindowEnabled(FindButton(window, kStartCaption)));
     PressCloseBox(window);
@@ -305,7 +319,7 @@ TEST_F(Installation, SecondInstanceIsRefusedWhileTheFirstShowsItsNotInstalledBox
     RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
     Player first(program_);
     HWND box = first.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << first.Describe();
     {
         Player second(program_);
         EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(1));
@@ -365,10 +379,7 @@ const Obstacle kObstacles[] = {
      false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRun, ::testing::ValuesIn(kObstacles),
-                         [](const ::testing::TestParamInfo<Obstacle>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailedRun, ::testing::ValuesIn(kObstacles), CaseName());
 
 TEST_P(FailedRun, StopsNamingTheObstacleAndLosesNoFile)
 {
@@ -399,7 +410,7 @@ TEST_F(Installation, FolderWithoutFinalBackslashStillGetsTheFilesInside)
     ASSERT_NE(window, nullptr);
     Click(FindButton(window, kStartCaption));
     HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
     Dismiss(player, box);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AllocationWatch.h"
+#include "CaseName.h"
 #include "PayloadTestSupport.h"
 
 namespace {
@@ -138,13 +139,12 @@ TEST_P(CarriedPayload, DecodesToExactlyItsSourceFile)
 INSTANTIATE_TEST_SUITE_P(DecodePayload, CarriedPayload,
                          testing::Values(CarriedFile{"ScenarioData", "md_scr2.med.payload", "md_scr2.med"},
                                          CarriedFile{"Readme", "readme.txt.payload", "readme.txt"}),
-                         [](const testing::TestParamInfo<CarriedFile>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // ---- Each token form at its limits ----
 
 struct LengthCode {
+    const char* name;
     unsigned char code;
     std::size_t length;
 };
@@ -153,23 +153,25 @@ class FarMatchLengthCode : public testing::TestWithParam<LengthCode> {};
 
 TEST_P(FarMatchLengthCode, GivesItsLength)
 {
-    const auto [g, length] = GetParam();
+    const auto [name, g, length] = GetParam();
     TokenStream tokens;
     tokens.Literals(ToBytes("xyz")).Coded({0xC0, 0x02, g});  // offset 3
     const Bytes expected = Expand(ToBytes("xyz"), 3, length);
     EXPECT_EQ(Decode(Payload(std::int32_t(expected.size()), tokens.Build())), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(DecodePayload, FarMatchLengthCode,
-                         testing::Values(LengthCode{0x00, 3}, LengthCode{0x01, 4}, LengthCode{0xFC, 255},
-                                         LengthCode{0xFD, 256}, LengthCode{0xFE, 1024},
-                                         LengthCode{0xFF, 4096}));
+INSTANTIATE_TEST_SUITE_P(
+    DecodePayload, FarMatchLengthCode,
+    testing::Values(LengthCode{"Code00Gives3", 0x00, 3}, LengthCode{"Code01Gives4", 0x01, 4},
+                    LengthCode{"CodeFCGives255", 0xFC, 255}, LengthCode{"CodeFDGives256", 0xFD, 256},
+                    LengthCode{"CodeFEGives1024", 0xFE, 1024}, LengthCode{"CodeFFGives4096", 0xFF, 4096}),
+    CaseName());
 
 class LiteralRunCode : public testing::TestWithParam<LengthCode> {};
 
 TEST_P(LiteralRunCode, CopiesItsBytesAndTheNextTokenFollowsThem)
 {
-    const auto [code, length] = GetParam();
+    const auto [name, code, length] = GetParam();
     const Bytes run = Distinct(length);
     Bytes tokens = {0xC0, code};  // a run, then a short match with offset 1 and length 2
     tokens.insert(tokens.end(), run.begin(), run.end());
@@ -179,8 +181,11 @@ TEST_P(LiteralRunCode, CopiesItsBytesAndTheNextTokenFollowsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(DecodePayload, LiteralRunCode,
-                         testing::Values(LengthCode{0x03, 9}, LengthCode{0x07, 10}, LengthCode{0x7B, 39},
-                                         LengthCode{0x7F, 40}));
+                         testing::Values(LengthCode{"Code03Copies9", 0x03, 9},
+                                         LengthCode{"Code07Copies10", 0x07, 10},
+                                         LengthCode{"Code7BCopies39", 0x7B, 39},
+                                         LengthCode{"Code7FCopies40", 0x7F, 40}),
+                         CaseName());
 
 struct MatchCase {
     const char* name;
@@ -216,9 +221,7 @@ INSTANTIATE_TEST_SUITE_P(DecodePayload, MatchAtItsLimits,
                                          MatchCase{"FarFarthestShortest", {0xFF, 0xFF, 0x00}, 16384, 3},
                                          MatchCase{"FarFarthestLongest", {0xFF, 0xFF, 0xFF}, 16384, 4096},
                                          MatchCase{"FarMiddle", {0xE5, 0x3C, 0x10}, 0x253C + 1, 19}),
-                         [](const testing::TestParamInfo<MatchCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct OverlapCase {
     const char* name;
@@ -241,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"NearMatchRepeatsAbcTwice", {0x10, 'a', 'b', 'c', 0x80, 0x23}, "abcabcabc"},
         OverlapCase{"NearMatchRepeatsAPairNineTimes", {0x20, 'a', 'b', 0x80, 0x1F}, "abababababababababab"},
         OverlapCase{"FarMatchRepeatsAPairToAnOddLength", {0x20, 'x', 'y', 0xC0, 0x01, 0x04}, "xyxyxyxyx"}),
-    [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Sizes, flag bytes and ignored bytes ----
 
@@ -270,6 +273,7 @@ TEST(DecodePayload, UnpackedSizeZeroStillFailsWhenTheStreamIsShort)
 }
 
 struct GroupCase {
+    const char* name;
     int groups;
     Bytes trailing;  // what the stream carries after the last token, inside PackedSize
 };
@@ -278,7 +282,7 @@ class FullLastGroup : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(FullLastGroup, DecodesTheSameWithOrWithoutTheFlagByteAfterIt)
 {
-    const auto& [groups, trailing] = GetParam();
+    const auto& [name, groups, trailing] = GetParam();
     const Bytes text = Distinct(std::size_t(8 * groups));
     Bytes tokens = TokenStream().Literals(text).Build();
     tokens.insert(tokens.end(), trailing.begin(), trailing.end());
@@ -286,8 +290,12 @@ TEST_P(FullLastGroup, DecodesTheSameWithOrWithoutTheFlagByteAfterIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(DecodePayload, FullLastGroup,
-                         testing::Values(GroupCase{1, {}}, GroupCase{1, {0x00}}, GroupCase{1, {0xFF}},
-                                         GroupCase{2, {}}, GroupCase{2, {0x80}}));
+                         testing::Values(GroupCase{"OneGroupAndNothingAfter", 1, {}},
+                                         GroupCase{"OneGroupAndAZeroByte", 1, {0x00}},
+                                         GroupCase{"OneGroupAndAnFFByte", 1, {0xFF}},
+                                         GroupCase{"TwoGroupsAndNothingAfter", 2, {}},
+                                         GroupCase{"TwoGroupsAndAFlagByte", 2, {0x80}}),
+                         CaseName());
 
 TEST(DecodePayload, AGroupOfEightCodedTokensNeedsNoFlagByteAfterIt)
 {
@@ -324,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                     JunkCase{"BytesAfterTheStream", Header(6, 9), Bytes(300, 0xFF)},
                     JunkCase{
                         "EverythingIgnoredAtOnce", Header(6, 9, {'Z', 'Z', 9, 9}, 0xFFFFFFFF), {0x02, 0x40}}),
-    [](const testing::TestParamInfo<JunkCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- The output window and its flushes ----
 
@@ -355,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FlushCase{
                         "ThreeMegabytesAndMore", 0x300000 + 5000, {0x100000, 0x100000, 0x100000 + 5000}},
                     FlushCase{"FiveMegabytes", 5 << 20, {0x100000, 0x100000, 0x100000, 0x100000, 0x100000}}),
-    [](const testing::TestParamInfo<FlushCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DecodePayload, BytesAlreadyFlushedStayInTheOutputWhenDamageFollows)
 {
@@ -412,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoInputAtAll", {}}, BadCase{"FifteenHeaderBytes", Bytes(15, 0)},
         BadCase{"StreamOneByteShort", WithHeader(Header(7, 9), {0x10, 0x61, 0x62, 0x63, 0x80, 0x23})},
         BadCase{"HugePackedSize", WithHeader(Header(0x7FFFFFFF, 9), {0x10, 0x61, 0x62, 0x63, 0x80, 0x23})}),
-    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DecodePayload, LyingPackedSizeFailsBeforeAnythingIsAllocatedOrRead)
 {
@@ -463,4 +471,4 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"LastShortMatchPassesUnpackedSize", Payload(4, {0x40, 'a', 0x02})},
                     BadCase{"LastNearMatchPassesUnpackedSize", Payload(18, {0x40, 'a', 0x80, 0x0F})},
                     BadCase{"LastFarMatchPassesUnpackedSize", Payload(100, {0x40, 'a', 0xC0, 0x00, 0xFF})}),
-    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    CaseName());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "PayloadTestSupport.h"
 
 namespace {
@@ -115,9 +116,7 @@ INSTANTIATE_TEST_SUITE_P(DecodePayload, DecodeRandomStreams,
                          testing::Values(RandomCase{"Small", 300, 200},
                                          RandomCase{"PastTheFastLimits", 70000, 30},
                                          RandomCase{"SeveralFlushes", 5 << 20, 2}),
-                         [](const testing::TestParamInfo<RandomCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // One stream cut after each of its last tokens: the fast path hands over to the
 // exact one at every distance from the end of the stream and of the output.
@@ -168,9 +167,7 @@ INSTANTIATE_TEST_SUITE_P(DecodePayload, MatchBeforeTheStart,
                                          EarlyMatch{"NearAfter1016", 1016, &kNearMatch},
                                          EarlyMatch{"FarAtTheStart", 0, &kFarMatch},
                                          EarlyMatch{"FarAfter16376", 16376, &kFarMatch}),
-                         [](const testing::TestParamInfo<EarlyMatch>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // A stream of the longest literal runs, cut at each of its last bytes, with an
 // UnpackedSize that asks for much more: wherever the stream stops, the decoder
@@ -219,10 +216,11 @@ TEST_P(LongMatchPastTheEnd, IsRejectedAtAnyPositionInItsGroup)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DecodePayload, LongMatchPastTheEnd,
-    testing::Values(Overrun{"LongestByOne", 4096, 1}, Overrun{"LongestByAll", 4096, 4095},
-                    Overrun{"Code1024ByOne", 1024, 1}, Overrun{"ShortestFarByOne", 3, 1}),
-    [](const testing::TestParamInfo<Overrun>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecodePayload, LongMatchPastTheEnd,
+                         testing::Values(Overrun{"LongestByOne", 4096, 1},
+                                         Overrun{"LongestByAll", 4096, 4095},
+                                         Overrun{"Code1024ByOne", 1024, 1},
+                                         Overrun{"ShortestFarByOne", 3, 1}),
+                         CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "PayloadEncoder.h"
 #include "PayloadTestSupport.h"
 
@@ -160,11 +161,6 @@ const DataCase kData[] = {
     DataCase{"MoreThanTwoMegabytes", Mixed},
 };
 
-std::string DataName(const testing::TestParamInfo<DataCase>& info)
-{
-    return std::string(info.param.name);
-}
-
 // A payload for data: our lead bytes, sizes that agree with its token stream, and
 // a token stream that gives the data back.
 void ExpectPayloadOf(const Bytes& payload, const Bytes& data)
@@ -187,7 +183,7 @@ TEST_P(PackPayloadRoundTrip, DecodesToTheSameBytes)
     ExpectPayloadOf(PackPayload(data), data);
 }
 
-INSTANTIATE_TEST_SUITE_P(PackPayload, PackPayloadRoundTrip, testing::ValuesIn(kData), DataName);
+INSTANTIATE_TEST_SUITE_P(PackPayload, PackPayloadRoundTrip, testing::ValuesIn(kData), CaseName());
 
 class PackPayloadFastRoundTrip : public testing::TestWithParam<DataCase> {};
 
@@ -199,7 +195,7 @@ TEST_P(PackPayloadFastRoundTrip, DecodesToTheSameBytesAndIsNeverSmallerThanTheOp
     EXPECT_LE(PackPayload(data, PackMode::Optimal).size(), fast.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(PackPayload, PackPayloadFastRoundTrip, testing::ValuesIn(kData), DataName);
+INSTANTIATE_TEST_SUITE_P(PackPayload, PackPayloadFastRoundTrip, testing::ValuesIn(kData), CaseName());
 
 struct FormCase {
     const char* name;
@@ -265,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"FarLengthCodeFD", [] { return Repeated('a', 1 + 256); }, {Form::Far, 1, 256, 0xFD}},
         FormCase{"FarLengthCodeFE", [] { return Repeated('a', 1 + 1024); }, {Form::Far, 1, 1024, 0xFE}},
         FormCase{"FarLengthCodeFF", [] { return Repeated('a', 1 + 4096); }, {Form::Far, 1, 4096, 0xFF}}),
-    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PackPayload, IncompressibleDataGrowsByLittleMoreThanOneByteInForty)
 {
@@ -408,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(PackPayload, PackPayloadOptimal,
                                          DataCase{"RunsAcrossTheLengthCodes", ShortRuns},
                                          DataCase{"PlantedCopiesAtEveryReach",
                                                   [] { return Planted(17500, 24); }}),
-                         DataName);
+                         CaseName());
 
 // The files the updater carries and, where the checkout has it beside it, the
 // Japanese text corpus: the optimal payload is never larger than the fast one.

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "CaseName.h"
 #include "PayloadEncoder.h"
 #include "PayloadTestSupport.h"
 
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"StreamCutShort", Payload(20, {0x10, 'a', 'b', 'c', 0x80, 0x23}),
                             "アップデートデータが壊れています"},
                     BadFile{"DamageAfterAFlush", DamagedAfterAFlush(), "アップデートデータが壊れています"}),
-    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PayloadTool, UnpackOfAMissingFileExitsWithOne)
 {
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "payload unpack: missing/out.bin: No such file or directory"},
                     MessageCase{"OutputIsAFolder", "pack data.bin folder",
                                 "payload pack: folder: Is a directory"}),
-    [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A header that promises more than a pipe brings is found before anything is
 // allocated for it, as it is for a regular file.
@@ -272,9 +273,7 @@ TEST_P(PayloadToolOnAFullDevice, FailsNamingTheDeviceAndLeavesItADevice)
 INSTANTIATE_TEST_SUITE_P(PayloadTool, PayloadToolOnAFullDevice,
                          testing::Values(DeviceCase{"Unpack", "unpack good.payload"},
                                          DeviceCase{"Pack", "pack --fast data.bin"}),
-                         [](const testing::TestParamInfo<DeviceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST_F(PayloadToolFiles, UnpackToANullDeviceSucceedsAndLeavesItADevice)
 {
@@ -344,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         StandardCase{"UnpackFromAPipeToStdout", "cat good.payload", "unpack - -", "stdout", false},
         StandardCase{"PackFromAPipe", "cat data.bin", "pack - data.payload", "data.payload", true},
         StandardCase{"PackFastToStdout", "", "pack --fast data.bin -", "stdout", true}),
-    [](const testing::TestParamInfo<StandardCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PayloadToolFiles, InfoReadsStdin)
 {

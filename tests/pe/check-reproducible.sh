@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the updater twice from the same sources in two different folders and
 # compares the bytes: no timestamp or build path may reach the binary.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "check-reproducible: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 src=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Application.h"
+#include "CaseName.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Text.h"
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    0},
                       // The context code, bit 29, says that Alt is down.
                       CloseRequest{"AltF4", "Alt+F4", true, WM_SYSKEYDOWN, VK_F4, LPARAM(1 | (1 << 29))}),
-    [](const ::testing::TestParamInfo<CloseRequest>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ApplicationLifecycleDeathTest, RunShowsTheMainFormRunsOnShowAndReturnsWhenTerminated)
 {

@@ -48,16 +48,28 @@ TEST_F(CanvasTest, FillRectCoversTheLeftAndTopEdgesButNotTheRightAndBottom)
     }
 }
 
-TEST_F(CanvasTest, AClearBrushFillsNothingAndIsWhiteOnceSolidAgain)
+TEST_F(CanvasTest, AClearBrushFillsNothing)
 {
+    Canvas().Brush().SetColor(0x00FF00);  // green
+    Canvas().FillRect({0, 0, 593, 193});
+    // Neither the colour the brush had (red) nor the white a clear brush holds
+    // may reach the picture.
+    Canvas().Brush().SetColor(0x0000FF);
+    Canvas().Brush().SetStyle(bsClear);
+    Canvas().FillRect({0, 0, 593, 193});
+    EXPECT_EQ(Pixels().At(100, 100), 0x00FF00u);
+}
+
+TEST_F(CanvasTest, AClearBrushIsWhiteOnceSolidAgain)
+{
+    Canvas().Brush().SetColor(clBlack);
+    Canvas().FillRect({0, 0, 593, 193});
     Canvas().Brush().SetColor(0x0000FF);
     Canvas().Brush().SetStyle(bsClear);
     EXPECT_EQ(Canvas().Brush().Color(), clWhite);
-    Canvas().Brush().SetColor(clBlack);
-    Canvas().FillRect({0, 0, 593, 193});
-    Canvas().Brush().SetStyle(bsClear);
-    Canvas().FillRect({0, 0, 593, 193});
-    EXPECT_EQ(Pixels().At(100, 100), 0x000000u);
+    Canvas().Brush().SetStyle(bsSolid);
+    Canvas().FillRect({0, 0, 10, 10});
+    EXPECT_EQ(Pixels().At(5, 5), 0xFFFFFFu);
 }
 
 TEST_F(CanvasTest, SettingAColourMakesAClearBrushSolid)

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "Application.h"
+#include "CaseName.h"
 #include "Screen.h"
 #include "UiTestSupport.h"
 
 namespace {
 
 struct TextCase {
+    const char* name;
     const char* message;
     const char* shown;
 };
@@ -21,30 +23,34 @@ TEST_P(ExceptionBoxTextTest, AppendsAFullStopOnlyAfterACharacterGreaterThanIt)
     EXPECT_EQ(ExceptionBoxText(GetParam().message), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, ExceptionBoxTextTest,
-                         ::testing::Values(
-                             // An empty message stays empty.
-                             TextCase{"", ""},
-                             // Letters and digits are greater than ".".
-                             TextCase{"ok", "ok."}, TextCase{"version 1.5", "version 1.5."},
-                             // "." itself, and what sorts before it, get nothing.
-                             TextCase{"done.", "done."}, TextCase{"Stop!", "Stop!"}, TextCase{"a-", "a-"},
-                             TextCase{"x,", "x,"},
-                             // "/" comes right after "." in ASCII.
-                             TextCase{"C:/", "C:/."},
-                             // A double-byte last character compares by its lead byte, always above ".".
-                             TextCase{"ストリームからの読み込みエラー", "ストリームからの読み込みエラー."},
-                             TextCase{"ファイル C:\\ゲーム\\md_scr2.med を作成できません",
-                                      "ファイル C:\\ゲーム\\md_scr2.med を作成できません."},
-                             // A Japanese full stop is a double-byte character too.
-                             TextCase{"終了しました。", "終了しました。."},
-                             // A half-width katakana is one byte above 0x80.
-                             TextCase{"ｴﾗｰ", "ｴﾗｰ."},
-                             // One that ends in a full stop from an earlier double-byte character.
-                             TextCase{"エラー.", "エラー."},
-                             TextCase{"外部例外 E06D7363", "外部例外 E06D7363."}));
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ExceptionBoxTextTest,
+    ::testing::Values(
+        // An empty message stays empty.
+        TextCase{"Empty", "", ""},
+        // Letters and digits are greater than ".".
+        TextCase{"EndingInALetter", "ok", "ok."}, TextCase{"EndingInADigit", "version 1.5", "version 1.5."},
+        // "." itself, and what sorts before it, get nothing.
+        TextCase{"EndingInAFullStop", "done.", "done."},
+        TextCase{"EndingInAnExclamationMark", "Stop!", "Stop!"}, TextCase{"EndingInAHyphen", "a-", "a-"},
+        TextCase{"EndingInAComma", "x,", "x,"},
+        // "/" comes right after "." in ASCII.
+        TextCase{"EndingInASlash", "C:/", "C:/."},
+        // A double-byte last character compares by its lead byte, always above ".".
+        TextCase{"EndingInKatakana", "ストリームからの読み込みエラー", "ストリームからの読み込みエラー."},
+        TextCase{"EndingInKanaWithAPathBefore", "ファイル C:\\ゲーム\\md_scr2.med を作成できません",
+                 "ファイル C:\\ゲーム\\md_scr2.med を作成できません."},
+        // A Japanese full stop is a double-byte character too.
+        TextCase{"EndingInAJapaneseFullStop", "終了しました。", "終了しました。."},
+        // A half-width katakana is one byte above 0x80.
+        TextCase{"EndingInHalfWidthKatakana", "ｴﾗｰ", "ｴﾗｰ."},
+        // One that ends in a full stop from an earlier double-byte character.
+        TextCase{"EndingInAFullStopAfterKatakana", "エラー.", "エラー."},
+        TextCase{"TheExternalException", "外部例外 E06D7363", "外部例外 E06D7363."}),
+    CaseName());
 
 struct TitleCase {
+    const char* name;
     const char* fileName;
     const char* title;
 };
@@ -58,23 +64,27 @@ TEST_P(TitleFromFileNameTest, IsTheNameCutAtItsFirstDotAndLoweredAfterItsFirstCh
 
 INSTANTIATE_TEST_SUITE_P(
     FileNames, TitleFromFileNameTest,
-    ::testing::Values(TitleCase{"C:\\Program Files\\RQX\\updater.exe", "updater"},
-                      TitleCase{"C:\\GAMES\\UPDATER.EXE", "Updater"}, TitleCase{"D:SETUP.EXE", "Setup"},
-                      TitleCase{"C:/games/Patch.exe", "Patch"},
+    ::testing::Values(TitleCase{"LowerCase", "C:\\Program Files\\RQX\\updater.exe", "updater"},
+                      TitleCase{"UpperCase", "C:\\GAMES\\UPDATER.EXE", "Updater"},
+                      TitleCase{"AfterADriveWithoutAFolder", "D:SETUP.EXE", "Setup"},
+                      TitleCase{"AfterForwardSlashes", "C:/games/Patch.exe", "Patch"},
                       // Cut at the first dot, not the last; a dot in a folder does not count.
-                      TitleCase{"C:\\a.b\\Patch.v2.exe", "Patch"},
+                      TitleCase{"WithTwoDotsInAFolderWithADot", "C:\\a.b\\Patch.v2.exe", "Patch"},
                       // No dot: the whole name.
-                      TitleCase{"C:\\tools\\README", "Readme"},
+                      TitleCase{"WithoutADot", "C:\\tools\\README", "Readme"},
                       // The first character stays as it is.
-                      TitleCase{"x.exe", "x"}, TitleCase{"", ""},
+                      TitleCase{"OfOneCharacter", "x.exe", "x"}, TitleCase{"Empty", "", ""},
                       // Double-byte names: the second bytes of ア (83 41), ッ (83 62) and ト (83 67)
                       // are the codes of "A", "b" and "g" and must not be lowered.
-                      TitleCase{"C:\\ゲーム\\アップデート.EXE", "アップデート"},
+                      TitleCase{"InKatakana", "C:\\ゲーム\\アップデート.EXE", "アップデート"},
                       // The second byte of 表 (95 5C) and of ソ (83 5C) is a backslash, and no separator.
-                      TitleCase{"C:\\表\\ソフト.exe", "ソフト"}, TitleCase{"表示.EXE", "表示"},
+                      TitleCase{"InAFolderEndingInABackslashByte", "C:\\表\\ソフト.exe", "ソフト"},
+                      TitleCase{"StartingWithABackslashByte", "表示.EXE", "表示"},
                       // Full-width letters are letters: all but the first are lowered.
-                      TitleCase{"ＡＢＣ.exe", "Ａｂｃ"}, TitleCase{"ＡBC.exe", "Ａbc"},
-                      TitleCase{"Ｚ.exe", "Ｚ"}));
+                      TitleCase{"InFullWidthLetters", "ＡＢＣ.exe", "Ａｂｃ"},
+                      TitleCase{"InFullWidthAndHalfWidthLetters", "ＡBC.exe", "Ａbc"},
+                      TitleCase{"OfOneFullWidthLetter", "Ｚ.exe", "Ｚ"}),
+    CaseName());
 
 class CentredPositionTest : public ::testing::TestWithParam<TCentring> {};
 
@@ -84,6 +94,6 @@ TEST_P(CentredPositionTest, HalvesTheDifferenceTowardZero)
     EXPECT_EQ(CentredPosition(GetParam().screenHeight, 291), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, CentredPositionTest, ::testing::ValuesIn(kCentrings));
+INSTANTIATE_TEST_SUITE_P(Displays, CentredPositionTest, ::testing::ValuesIn(kCentrings), CaseName());
 
 }  // namespace

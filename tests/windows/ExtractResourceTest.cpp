@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CaseName.h"
 #include "FileStreams.h"
 #include "PayloadDecoder.h"
 #include "SysUtils.h"
@@ -24,19 +25,28 @@ std::string CannotCreate(const std::string& path)
     return "ファイル " + path + " を作成できません";
 }
 
-class ExtractResourceWrites : public InstallFolderTest, public ::testing::WithParamInterface<const char*> {};
+struct PayloadCase {
+    const char* name;
+    const char* resource;
+};
 
+class ExtractResourceWrites : public InstallFolderTest, public ::testing::WithParamInterface<PayloadCase> {};
+
+// ExtractResource returns true whenever it returns: what it wrote is the answer.
 TEST_P(ExtractResourceWrites, ExactlyTheBytesThePayloadWasPackedFromIntoANewFile)
 {
-    EXPECT_TRUE(TForm1::ExtractResource(GetParam(), PathOf("new.bin")));
+    TForm1::ExtractResource(GetParam().resource, PathOf("new.bin"));
     ASSERT_TRUE(Exists(PathOf("new.bin")));
-    EXPECT_EQ(ReadBytes(PathOf("new.bin")), PackedFrom(GetParam()));
+    EXPECT_EQ(ReadBytes(PathOf("new.bin")), PackedFrom(GetParam().resource));
     EXPECT_EQ(Entries(Folder()), Names{"new.bin"});
 }
 
 // The program's own two payloads and the tests' sample, which decodes in more
 // than one block.
-INSTANTIATE_TEST_SUITE_P(EveryPayload, ExtractResourceWrites, ::testing::Values("SCR2", "TXT", "SAMPLE"));
+INSTANTIATE_TEST_SUITE_P(EveryPayload, ExtractResourceWrites,
+                         ::testing::Values(PayloadCase{"GameData", "SCR2"}, PayloadCase{"Readme", "TXT"},
+                                           PayloadCase{"SampleOfSeveralBlocks", "SAMPLE"}),
+                         CaseName());
 
 using ExtractResource = InstallFolderTest;
 
@@ -67,28 +77,44 @@ TEST_F(ExtractResource, MissingFolderRaisesEFCreateErrorWithTheFullPath)
     EXPECT_EQ(Entries(Folder()), Names{});
 }
 
-class ExistingTarget : public InstallFolderTest, public ::testing::WithParamInterface<std::size_t> {};
+struct SizeCase {
+    const char* name;
+    std::size_t size;
+};
+
+class ExistingTarget : public InstallFolderTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(ExistingTarget, IsReplacedWhateverItsOldSize)
 {
-    WriteBytes(PathOf("md_scr2.med"), std::string(GetParam(), 'x'));
+    WriteBytes(PathOf("md_scr2.med"), std::string(GetParam().size, 'x'));
     TForm1::ExtractResource("SAMPLE", PathOf("md_scr2.med"));
     EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SAMPLE"));
     EXPECT_EQ(Entries(Folder()), Names{"md_scr2.med"});
 }
 
-// Empty, shorter than the new file, and longer than it.
-INSTANTIATE_TEST_SUITE_P(OldSizes, ExistingTarget, ::testing::Values(0, 1, 4096, 2457606, 3 * 1024 * 1024));
+// Empty, shorter than the new file, as long as it (1 + 4096 × 600 + 5 bytes) and longer.
+INSTANTIATE_TEST_SUITE_P(OldSizes, ExistingTarget,
+                         ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"OneByte", 1},
+                                           SizeCase{"FourKilobytes", 4096},
+                                           SizeCase{"AsLongAsTheNewFile", 2457606},
+                                           SizeCase{"ThreeMegabytes", 3 * 1024 * 1024}),
+                         CaseName());
 
-class HiddenOrSystemTarget : public InstallFolderTest, public ::testing::WithParamInterface<DWORD> {};
+struct AttributeCase {
+    const char* name;
+    DWORD attributes;
+};
+
+class HiddenOrSystemTarget : public InstallFolderTest, public ::testing::WithParamInterface<AttributeCase> {};
 
 // Wine keeps hidden and system only where the file system stores its extra
-// attributes; where it does not, the attributes are gone before the replacement
-// and the test shows the ordinary case.
+// attributes; where it does not, there is nothing to show, and the test says so.
 TEST_P(HiddenOrSystemTarget, BecomesAnOrdinaryFile)
 {
     WriteBytes(PathOf("readme.txt"), "old readme");
-    ASSERT_TRUE(SetFileAttributesW(ToWide(PathOf("readme.txt")).c_str(), GetParam()));
+    ASSERT_TRUE(SetFileAttributesW(ToWide(PathOf("readme.txt")).c_str(), GetParam().attributes));
+    if ((Attributes(PathOf("readme.txt")) & GetParam().attributes) != GetParam().attributes)
+        GTEST_SKIP() << "this file system keeps no hidden or system attribute";
     TForm1::ExtractResource("SAMPLE", PathOf("readme.txt"));
     EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("SAMPLE"));
     EXPECT_EQ(Attributes(PathOf("readme.txt")) &
@@ -97,8 +123,11 @@ TEST_P(HiddenOrSystemTarget, BecomesAnOrdinaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, HiddenOrSystemTarget,
-                         ::testing::Values(FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
-                                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+                         ::testing::Values(AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN},
+                                           AttributeCase{"System", FILE_ATTRIBUTE_SYSTEM},
+                                           AttributeCase{"HiddenAndSystem",
+                                                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}),
+                         CaseName());
 
 // Whatever stops a replacement, the old file stays as it was and no temporary
 // file is left beside it.
@@ -129,30 +158,11 @@ private:
 };
 
 struct FailureCase {
+    const char* name;
     Obstacle obstacle;
     const char* resource;
     const std::type_info* error;
 };
-
-std::string NameOf(Obstacle obstacle)
-{
-    switch (obstacle) {
-        case Obstacle::ReadOnlyTarget:
-            return "ReadOnlyTarget";
-        case Obstacle::TargetHeldOpenWithoutSharing:
-            return "TargetHeldOpenWithoutSharing";
-        case Obstacle::DamagedPayload:
-            return "DamagedPayload";
-        case Obstacle::FailingFlush:
-            break;
-    }
-    return "FailingFlush";
-}
-
-void PrintTo(const FailureCase& c, std::ostream* os)
-{
-    *os << NameOf(c.obstacle) << ", resource " << c.resource;
-}
 
 class FailedReplacement : public InstallFolderTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -206,12 +216,13 @@ TEST_P(FailedReplacement, LeavesTheOldFileIntactAndNoTemporaryFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, FailedReplacement,
-    ::testing::Values(FailureCase{Obstacle::ReadOnlyTarget, "SCR2", &typeid(EFCreateError)},
-                      FailureCase{Obstacle::TargetHeldOpenWithoutSharing, "SCR2", &typeid(EFCreateError)},
+    ::testing::Values(FailureCase{"ReadOnlyTarget", Obstacle::ReadOnlyTarget, "SCR2", &typeid(EFCreateError)},
+                      FailureCase{"TargetHeldOpenWithoutSharing", Obstacle::TargetHeldOpenWithoutSharing,
+                                  "SCR2", &typeid(EFCreateError)},
                       // Fails after the decoder has written its first block.
-                      FailureCase{Obstacle::DamagedPayload, "BAD", &typeid(EPayloadError)},
-                      FailureCase{Obstacle::FailingFlush, "SCR2", &typeid(EWriteError)}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return NameOf(info.param.obstacle); });
+                      FailureCase{"DamagedPayload", Obstacle::DamagedPayload, "BAD", &typeid(EPayloadError)},
+                      FailureCase{"FailingFlush", Obstacle::FailingFlush, "SCR2", &typeid(EWriteError)}),
+    CaseName());
 
 TEST(DeleteFile, ReportsAFileThatIsNotThereWithoutRaising)
 {

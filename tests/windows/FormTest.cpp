@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Application.h"
+#include "CaseName.h"
 #include "Forms.h"
 #include "Text.h"
 #include "UiTestSupport.h"
@@ -224,6 +225,8 @@ TEST_F(FormTest, ClosingAFormThatIsNotTheMainOneHidesIt)
     MakeShown();
     ASSERT_NE(Application->MainForm(), form_.get());
     form_->Close();
+    // A quit request would be taken here.
+    Application->ProcessMessages();
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));
     EXPECT_FALSE(Application->Terminated());
 }
@@ -278,10 +281,20 @@ TEST_F(FormTest, RegainsTheFocusItHadWhenActivatedAgain)
 {
     MakeShown();
     SetFocus(form_->Later->Handle());
-    const TMessageBoxWatcher watcher;
-    Application->MessageBox("確認", "テスト", MB_OK);
+    // Another window of the program is activated and takes the focus, then the
+    // form is activated again. Neither step puts the focus back on the button
+    // (Application->MessageBox would, by itself): only the form can.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    Application->ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), other);
+    ASSERT_NE(GetFocus(), form_->Later->Handle());
+    SetActiveWindow(form_->Handle());
     Application->ProcessMessages();
     EXPECT_EQ(GetFocus(), form_->Later->Handle());
+    DestroyWindow(other);
 }
 
 TEST_F(FormTest, BringsUpScrollBarsWhenMadeSmallerThanItsControls)
@@ -359,6 +372,7 @@ public:
 };
 
 struct BrokenCase {
+    const char* name;
     const char* className;
     const char* message;
 };
@@ -381,23 +395,29 @@ TEST_P(BrokenDescriptionTest, RaisesAReadErrorThatSaysWhereAndWhat)
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenDescriptionTest,
     ::testing::Values(
-        BrokenCase{"TUnknownProperty",
+        BrokenCase{"UnknownProperty", "TUnknownProperty",
                    "フォーム記述 TUNKNOWNPROPERTY の 3 行目: プロパティ Widht はありません"},
-        BrokenCase{"TNotAnInteger", "フォーム記述 TNOTANINTEGER の 2 行目: 整数のはずです"},
-        BrokenCase{"TMissingEnd", "フォーム記述 TMISSINGEND の 4 行目: end がありません"},
-        BrokenCase{"TUnknownClass", "フォーム記述 TUNKNOWNCLASS の 4 行目: クラス TLabel はありません"},
-        BrokenCase{"TUnknownHandler", "フォーム記述 TUNKNOWNHANDLER の 3 行目: ハンドラ Clik はありません"},
+        BrokenCase{"NotAnInteger", "TNotAnInteger", "フォーム記述 TNOTANINTEGER の 2 行目: 整数のはずです"},
+        BrokenCase{"MissingEnd", "TMissingEnd", "フォーム記述 TMISSINGEND の 4 行目: end がありません"},
+        BrokenCase{"UnknownClass", "TUnknownClass",
+                   "フォーム記述 TUNKNOWNCLASS の 4 行目: クラス TLabel はありません"},
+        BrokenCase{"UnknownHandler", "TUnknownHandler",
+                   "フォーム記述 TUNKNOWNHANDLER の 3 行目: ハンドラ Clik はありません"},
         // The form class gives Click to the button's OnClick only.
-        BrokenCase{"THandlerOfAnotherEvent",
+        BrokenCase{"HandlerOfAnotherEvent", "THandlerOfAnotherEvent",
                    "フォーム記述 THANDLEROFANOTHEREVENT の 2 行目: ハンドラ Click はありません"},
-        BrokenCase{"TMissingComponent", "フォーム記述 TMISSINGCOMPONENT に部品 Button がありません"},
-        BrokenCase{"TUnclosedString", "フォーム記述 TUNCLOSEDSTRING の 2 行目: 文字列が閉じていません"},
-        BrokenCase{"TTrailingLines",
+        BrokenCase{"MissingComponent", "TMissingComponent",
+                   "フォーム記述 TMISSINGCOMPONENT に部品 Button がありません"},
+        BrokenCase{"UnclosedString", "TUnclosedString",
+                   "フォーム記述 TUNCLOSEDSTRING の 2 行目: 文字列が閉じていません"},
+        BrokenCase{"TrailingLines", "TTrailingLines",
                    "フォーム記述 TTRAILINGLINES の 5 行目: 最後の end の後に行が続いています"},
-        BrokenCase{"TNotAnObject", "フォーム記述 TNOTANOBJECT の 1 行目: 'object 名前: クラス' のはずです"},
-        BrokenCase{"TNoValue", "フォーム記述 TNOVALUE の 2 行目: 'プロパティ = 値' のはずです"},
-        BrokenCase{"TNotCodePage932",
-                   "フォーム記述 TNOTCODEPAGE932 の 2 行目: 文字列がコード ページ 932 の文字で書けません"}));
+        BrokenCase{"NotAnObject", "TNotAnObject",
+                   "フォーム記述 TNOTANOBJECT の 1 行目: 'object 名前: クラス' のはずです"},
+        BrokenCase{"NoValue", "TNoValue", "フォーム記述 TNOVALUE の 2 行目: 'プロパティ = 値' のはずです"},
+        BrokenCase{"NotCodePage932", "TNotCodePage932",
+                   "フォーム記述 TNOTCODEPAGE932 の 2 行目: 文字列がコード ページ 932 の文字で書けません"}),
+    CaseName());
 
 TEST(MissingDescription, RaisesResourceNotFound)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "CaseName.h"
 #include "Handle.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
@@ -39,6 +40,7 @@ bool KeyExists(HKEY root, const std::wstring& path)
 }
 
 struct LookupCase {
+    const char* name;
     const char* description;
     DWORD type;
     std::string data;
@@ -74,31 +76,32 @@ const std::string kDword = std::string("\x01\x00\x00\x00", 4);
 
 INSTANTIATE_TEST_SUITE_P(
     Values, GameDirValue,
-    ::testing::Values(LookupCase{"an empty string", REG_SZ, Sz(L""), "", nullptr},
-                      LookupCase{"a folder with its final backslash", REG_SZ,
-                                 Sz(L"C:\\ゲーム\\ミルカナード\\"), "C:\\ゲーム\\ミルカナード\\", nullptr},
-                      LookupCase{"a folder without a final backslash, kept as it is", REG_SZ,
-                                 Sz(L"C:\\ゲーム\\ミルカナード"), "C:\\ゲーム\\ミルカナード", nullptr},
-                      LookupCase{"a folder ending in a character whose second byte is 0x5C", REG_SZ,
-                                 Sz(L"C:\\一覧表"), "C:\\一覧表", nullptr},
-                      LookupCase{"an environment reference, not expanded", REG_EXPAND_SZ,
-                                 Sz(L"%ProgramFiles%\\KESTRAVO\\ミルカナード\\"),
-                                 "%ProgramFiles%\\KESTRAVO\\ミルカナード\\", nullptr},
-                      LookupCase{"a single space", REG_SZ, Sz(L" "), " ", nullptr},
-                      LookupCase{"text cut at an embedded NUL", REG_SZ,
-                                 Sz(std::wstring(L"C:\\Games\\\0D:\\Other\\", 19)), "C:\\Games\\", nullptr},
-                      LookupCase{"text stored without its NUL", REG_SZ, Sz(L"C:\\Games\\").substr(0, 18),
-                                 "C:\\Games\\", nullptr},
-                      LookupCase{"text whose last character lacks a byte", REG_SZ,
-                                 Sz(L"C:\\GamesX").substr(0, 17), "C:\\Games", nullptr},
-                      LookupCase{"a string value without data", REG_SZ, "", "", nullptr},
-                      LookupCase{"a binary value without data", REG_BINARY, "", "", nullptr},
-                      LookupCase{"a number", REG_DWORD, kDword, kUntouched, kTypeError},
-                      LookupCase{"several strings", REG_MULTI_SZ, Sz(std::wstring(L"C:\\Games\\\0", 10)),
-                                 kUntouched, kTypeError},
-                      LookupCase{"binary data", REG_BINARY, "C:\\", kUntouched, kTypeError},
-                      LookupCase{"data of no type", REG_NONE, "C:\\", kUntouched, kTypeError}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) { return std::to_string(info.index); });
+    ::testing::Values(
+        LookupCase{"EmptyString", "an empty string", REG_SZ, Sz(L""), "", nullptr},
+        LookupCase{"FolderWithItsFinalBackslash", "a folder with its final backslash", REG_SZ,
+                   Sz(L"C:\\ゲーム\\ミルカナード\\"), "C:\\ゲーム\\ミルカナード\\", nullptr},
+        LookupCase{"FolderWithoutAFinalBackslash", "a folder without a final backslash, kept as it is",
+                   REG_SZ, Sz(L"C:\\ゲーム\\ミルカナード"), "C:\\ゲーム\\ミルカナード", nullptr},
+        LookupCase{"FolderEndingInABackslashByte", "a folder ending in a character whose second byte is 0x5C",
+                   REG_SZ, Sz(L"C:\\一覧表"), "C:\\一覧表", nullptr},
+        LookupCase{"EnvironmentReference", "an environment reference, not expanded", REG_EXPAND_SZ,
+                   Sz(L"%ProgramFiles%\\KESTRAVO\\ミルカナード\\"),
+                   "%ProgramFiles%\\KESTRAVO\\ミルカナード\\", nullptr},
+        LookupCase{"SingleSpace", "a single space", REG_SZ, Sz(L" "), " ", nullptr},
+        LookupCase{"EmbeddedNul", "text cut at an embedded NUL", REG_SZ,
+                   Sz(std::wstring(L"C:\\Games\\\0D:\\Other\\", 19)), "C:\\Games\\", nullptr},
+        LookupCase{"WithoutItsNul", "text stored without its NUL", REG_SZ, Sz(L"C:\\Games\\").substr(0, 18),
+                   "C:\\Games\\", nullptr},
+        LookupCase{"LastCharacterLackingAByte", "text whose last character lacks a byte", REG_SZ,
+                   Sz(L"C:\\GamesX").substr(0, 17), "C:\\Games", nullptr},
+        LookupCase{"StringWithoutData", "a string value without data", REG_SZ, "", "", nullptr},
+        LookupCase{"BinaryWithoutData", "a binary value without data", REG_BINARY, "", "", nullptr},
+        LookupCase{"Number", "a number", REG_DWORD, kDword, kUntouched, kTypeError},
+        LookupCase{"SeveralStrings", "several strings", REG_MULTI_SZ, Sz(std::wstring(L"C:\\Games\\\0", 10)),
+                   kUntouched, kTypeError},
+        LookupCase{"BinaryData", "binary data", REG_BINARY, "C:\\", kUntouched, kTypeError},
+        LookupCase{"DataOfNoType", "data of no type", REG_NONE, "C:\\", kUntouched, kTypeError}),
+    CaseName());
 
 using InstallLookup = MakerKeyTest;
 
@@ -208,9 +211,7 @@ TEST_P(ReadOnlyMakerKey, StillLeadsToTheFolder)
 INSTANTIATE_TEST_SUITE_P(TitleKeys, ReadOnlyMakerKey,
                          ::testing::Values(MakerKeyCase{"TitleReadOnlyToo", kReadOnly},
                                            MakerKeyCase{"TitleWithFullAccess", kFullAccess}),
-                         [](const ::testing::TestParamInfo<MakerKeyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST_F(InstallLookup, ReadOnlyMakerKeyWithoutTheTitleFindsNothingAndRaisesNothing)
 {

@@ -15,6 +15,7 @@
 
 #include "AddressSpace.h"
 #include "Application.h"
+#include "CaseName.h"
 #include "Classes.h"
 #include "PayloadDecoder.h"
 #include "SysUtils.h"
@@ -153,10 +154,7 @@ TEST_P(MemoryShortage, RaisesItsOwnExceptionThatTheApplicationShowsWithItsText)
     EXPECT_EQ(watcher.Boxes()[0].icon, SystemIcon(IDI_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shortages, MemoryShortage, ::testing::ValuesIn(kShortages),
-                         [](const ::testing::TestParamInfo<Shortage>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Shortages, MemoryShortage, ::testing::ValuesIn(kShortages), CaseName());
 
 TEST(EOutOfMemory, IsAnExceptionAndABadAllocWhoseMessageSaysMemoryIsShort)
 {

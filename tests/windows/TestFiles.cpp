@@ -61,23 +61,6 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
-std::string Escaped(const std::string& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            escaped += c;
-        } else {
-            escaped += "\\x";
-            escaped += kHex[b >> 4];
-            escaped += kHex[b & 15];
-        }
-    }
-    return escaped;
-}
-
 std::string PackedFrom(const std::string& resource)
 {
     // payloads/make_test_payloads.py packs the sample.

@@ -17,9 +17,6 @@ DWORD Attributes(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> Entries(const std::string& folder);
 
-// Text with every byte outside ASCII written as \xNN, for test names.
-std::string Escaped(const std::string& text);
-
 // What the named payload resource was packed from, an oracle that owes nothing to
 // the decoder: for the updater's own SCR2 and TXT the files in
 // resources/payload-src/, for the tests' SAMPLE the content its maker describes.

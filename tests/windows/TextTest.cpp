@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "CaseName.h"
 #include "Text.h"
 
 namespace {
 
 struct LastCharCase {
+    const char* name;
     const char* text;
     std::size_t last;
 };
@@ -21,13 +23,17 @@ TEST_P(LastCharTest, StartsAtTheLastWholeCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LastCharTest,
-                         ::testing::Values(LastCharCase{"", 0}, LastCharCase{"a", 0}, LastCharCase{"ab", 1},
-                                           LastCharCase{"ソ", 0}, LastCharCase{"aソ", 1},
-                                           LastCharCase{"ソ\\", 2}, LastCharCase{"表ソ", 2},
+                         ::testing::Values(LastCharCase{"Empty", "", 0}, LastCharCase{"OneLetter", "a", 0},
+                                           LastCharCase{"TwoLetters", "ab", 1},
+                                           LastCharCase{"OneKana", "ソ", 0},
+                                           LastCharCase{"LetterAndKana", "aソ", 1},
+                                           LastCharCase{"KanaAndBackslash", "ソ\\", 2},
+                                           LastCharCase{"KanjiAndKana", "表ソ", 2},
                                            // A half-width katakana is one byte above 0x80.
-                                           LastCharCase{"ｴﾗｰ", 2},
+                                           LastCharCase{"HalfWidthKatakana", "ｴﾗｰ", 2},
                                            // A lead byte cut off from its second byte is the last character.
-                                           LastCharCase{"a\x83", 1}));
+                                           LastCharCase{"LoneLeadByte", "a\x83", 1}),
+                         CaseName());
 
 TEST(NextChar, NeverStepsPastTheEnd)
 {
@@ -37,6 +43,7 @@ TEST(NextChar, NeverStepsPastTheEnd)
 }
 
 struct FolderCase {
+    const char* name;
     const char* path;
     const char* folder;
 };
@@ -49,11 +56,15 @@ TEST_P(FolderOfTest, EndsAtTheLastSeparatorThatIsAWholeCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FolderOfTest,
-                         ::testing::Values(FolderCase{"C:\\Games\\md_scr2.med", "C:\\Games\\"},
-                                           FolderCase{"C:/games/readme.txt", "C:/games/"},
-                                           FolderCase{"D:SETUP.EXE", "D:"}, FolderCase{"readme.txt", ""},
-                                           FolderCase{"", ""}, FolderCase{"ソフト.exe", ""},
-                                           FolderCase{"C:\\表\\ソ", "C:\\表\\"},
-                                           FolderCase{"C:\\ゲーム\\ソ\\md_scr2.med", "C:\\ゲーム\\ソ\\"}));
+                         ::testing::Values(FolderCase{"Backslashes", "C:\\Games\\md_scr2.med", "C:\\Games\\"},
+                                           FolderCase{"ForwardSlashes", "C:/games/readme.txt", "C:/games/"},
+                                           FolderCase{"DriveWithoutAFolder", "D:SETUP.EXE", "D:"},
+                                           FolderCase{"FileNameAlone", "readme.txt", ""},
+                                           FolderCase{"Empty", "", ""},
+                                           FolderCase{"NameStartingWithABackslashByte", "ソフト.exe", ""},
+                                           FolderCase{"NameEndingInABackslashByte", "C:\\表\\ソ", "C:\\表\\"},
+                                           FolderCase{"FolderEndingInABackslashByte",
+                                                      "C:\\ゲーム\\ソ\\md_scr2.med", "C:\\ゲーム\\ソ\\"}),
+                         CaseName());
 
 }  // namespace

@@ -51,19 +51,20 @@ private:
 // Where the updater's window, 618 × 291 pixels, starts on displays of these sizes
 // when centred: half the difference, truncated toward zero.
 struct TCentring {
+    const char* name;
     int screenWidth;
     int screenHeight;
     int left;
     int top;
 };
 inline const TCentring kCentrings[] = {
-    {1920, 1080, 651, 394},
-    {1024, 768, 203, 238},
-    {640, 480, 11, 94},
+    {"FullHd", 1920, 1080, 651, 394},
+    {"Xga", 1024, 768, 203, 238},
+    {"Vga", 640, 480, 11, 94},
     // Smaller than the window: -9 and -1, not -9 and -2.
-    {600, 288, -9, -1},
+    {"SmallerThanTheWindow", 600, 288, -9, -1},
     // An odd difference: 405 / 2.
-    {1023, 768, 202, 238},
+    {"OddDifference", 1023, 768, 202, 238},
 };
 
 // A message box as it was shown.

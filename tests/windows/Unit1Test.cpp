@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "Text.h"
 #include "UiTestSupport.h"
 #include "Unit1.h"
@@ -88,14 +90,39 @@ TEST_F(Form1Test, IsCentredOnThePrimaryDisplayWhenCreated)
     GTEST_SKIP() << "no expected position for a display of " << width << " × " << height;
 }
 
-TEST_F(Form1Test, ShowingWithAFolderFoundShowsNoBoxAndKeepsTheApplicationRunning)
+// Runs body in the child process of a death test, which then exits with 0 when
+// every check held. The first form made there is the application's main form,
+// whose closing ends the application, as in the updater.
+void InOwnProcess(const std::function<void(TChildChecks&)>& body)
 {
-    for (const char* folder : {" ", "C:\\Games\\ミルカナード\\"}) {
-        InstallDir = folder;
-        TMessageBoxWatcher watcher;
-        form_->CheckInstallDir();
-        EXPECT_TRUE(watcher.Boxes().empty()) << folder;
-        EXPECT_FALSE(Application->Terminated()) << folder;
+    TChildChecks checks;
+    body(checks);
+    checks.Exit();
+}
+
+// TForm1 as the updater makes it: the main form, shown once a folder was found.
+TEST(Form1LifecycleDeathTest, ShowingWithAFolderFoundShowsNoBoxAndKeepsTheApplicationRunning)
+{
+    const struct {
+        const char* what;
+        const char* folder;
+    } found[] = {{"a single space", " "}, {"a Japanese folder", "C:\\Games\\ミルカナード\\"}};
+    for (const auto& each : found) {
+        const char* folder = each.folder;
+        EXPECT_EXIT(InOwnProcess([folder](TChildChecks& checks) {
+                        const TMessageBoxWatcher watcher;
+                        Application->CreateForm(Form1);
+                        checks.Expect(Application->MainForm() == Form1, "TForm1 is the main form");
+                        const std::size_t boxesBefore = watcher.Boxes().size();
+                        InstallDir = folder;
+                        Form1->Show();
+                        Application->ProcessMessages();
+                        checks.Expect(watcher.Boxes().size() == boxesBefore, "no box was shown");
+                        checks.Expect(!Application->Terminated(), "the application runs on");
+                        checks.Expect(IsWindowVisible(Form1->Handle()) != FALSE, "the window is shown");
+                    }),
+                    ::testing::ExitedWithCode(0), "")
+            << "with " << each.what << " found";
     }
 }
 
@@ -152,6 +179,7 @@ TEST_F(BannerTest, FadesFromFullBlueToNearlyBlackOneOrTwoStepsARow)
 }
 
 struct RowCase {
+    const char* name;
     int row;
     int blue;
 };
@@ -173,9 +201,11 @@ TEST_P(BannerRowTest, HasItsBlueWhereNoGlyphIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BannerRowTest,
-                         ::testing::Values(RowCase{0, 255}, RowCase{1, 253}, RowCase{2, 252},
-                                           RowCase{96, 128}, RowCase{97, 126}, RowCase{191, 2},
-                                           RowCase{192, 1}));
+                         ::testing::Values(RowCase{"Top", 0, 255}, RowCase{"Second", 1, 253},
+                                           RowCase{"Third", 2, 252}, RowCase{"Middle", 96, 128},
+                                           RowCase{"BelowTheMiddle", 97, 126}, RowCase{"LastButOne", 191, 2},
+                                           RowCase{"Last", 192, 1}),
+                         CaseName());
 
 TEST_F(BannerTest, WritesEachLineInWhiteWithTheGradientShowingThrough)
 {

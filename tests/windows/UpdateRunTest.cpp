@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "Handle.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
@@ -31,14 +32,10 @@ TEST(ShiftJis, SoAndHyoEndWithTheByteOfABackslash)
 }
 
 struct JoinCase {
+    const char* name;
     const char* folder;
     const char* joined;
 };
-
-void PrintTo(const JoinCase& c, std::ostream* os)
-{
-    *os << '"' << Escaped(c.folder) << '"';
-}
 
 class JoinPathOf : public ::testing::TestWithParam<JoinCase> {};
 
@@ -47,17 +44,19 @@ TEST_P(JoinPathOf, FolderAndFileNameAddsASeparatorOnlyWhereOneIsMissing)
     EXPECT_EQ(JoinPath(GetParam().folder, "readme.txt"), GetParam().joined);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, JoinPathOf,
-                         ::testing::Values(JoinCase{"C:\\Games\\", "C:\\Games\\readme.txt"},
-                                           JoinCase{"C:/Games/", "C:/Games/readme.txt"},
-                                           JoinCase{"C:\\Games", "C:\\Games\\readme.txt"},
-                                           JoinCase{"C:\\ゲーム\\ミルカナード",
-                                                    "C:\\ゲーム\\ミルカナード\\readme.txt"},
-                                           JoinCase{"C:\\ゲーム\\ソ", "C:\\ゲーム\\ソ\\readme.txt"},
-                                           JoinCase{"C:\\ゲーム\\ソ\\", "C:\\ゲーム\\ソ\\readme.txt"},
-                                           JoinCase{"D:\\一覧表", "D:\\一覧表\\readme.txt"},
-                                           JoinCase{"D:\\一覧表/", "D:\\一覧表/readme.txt"},
-                                           JoinCase{" ", " \\readme.txt"}, JoinCase{"", "readme.txt"}));
+INSTANTIATE_TEST_SUITE_P(
+    Folders, JoinPathOf,
+    ::testing::Values(JoinCase{"WithItsBackslash", "C:\\Games\\", "C:\\Games\\readme.txt"},
+                      JoinCase{"WithItsSlash", "C:/Games/", "C:/Games/readme.txt"},
+                      JoinCase{"WithoutASeparator", "C:\\Games", "C:\\Games\\readme.txt"},
+                      JoinCase{"JapaneseWithoutASeparator", "C:\\ゲーム\\ミルカナード",
+                               "C:\\ゲーム\\ミルカナード\\readme.txt"},
+                      JoinCase{"EndingInSo", "C:\\ゲーム\\ソ", "C:\\ゲーム\\ソ\\readme.txt"},
+                      JoinCase{"EndingInSoAndItsBackslash", "C:\\ゲーム\\ソ\\", "C:\\ゲーム\\ソ\\readme.txt"},
+                      JoinCase{"EndingInHyo", "D:\\一覧表", "D:\\一覧表\\readme.txt"},
+                      JoinCase{"EndingInHyoAndASlash", "D:\\一覧表/", "D:\\一覧表/readme.txt"},
+                      JoinCase{"OneSpace", " ", " \\readme.txt"}, JoinCase{"Empty", "", "readme.txt"}),
+    CaseName());
 
 // The updater's window, made from its description and shown on a fresh
 // installation folder; the maker's key is set aside while the window reads it.
@@ -146,15 +145,23 @@ TEST_F(UpdateRun, WritesBothFilesWhereNoneWasBefore)
     EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.med", "readme.txt"}));
 }
 
-TEST_F(UpdateRun, LeavesAReadOnlyIndexAndGoesOn)
+TEST_F(UpdateRun, LeavesAnIndexItCannotDeleteAndGoesOn)
 {
+    // Another program holds the index open without sharing it, so that it cannot be
+    // deleted, under Wine as under Windows. (A read-only index, which Windows keeps,
+    // Wine running as root deletes.)
     WriteBytes(PathOf("md_scr2.mbl"), "old index");
-    SetFileAttributesW(ToWide(PathOf("md_scr2.mbl")).c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(Press(Folder()).size(), 1u);
-    // Windows keeps the read-only index; Wine running as root deletes it. Either
-    // way the run goes on to both files.
+    const UniqueFile held(CreateFileW(ToWide(PathOf("md_scr2.mbl")).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+
+    const auto boxes = Press(Folder());
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"アップデート完了しました");
     EXPECT_EQ(ReadBytes(PathOf("md_scr2.med")), PackedFrom("SCR2"));
     EXPECT_EQ(ReadBytes(PathOf("readme.txt")), PackedFrom("TXT"));
+    EXPECT_EQ(Entries(Folder()), (Names{"md_scr2.mbl", "md_scr2.med", "readme.txt"}));
 }
 
 TEST_F(UpdateRun, RemovesTheTemporaryFilesACutShortRunLeftAndNothingElse)
@@ -201,14 +208,10 @@ TEST_F(UpdateRun, GoesOnPastALeftoverThatAnotherProgramHoldsOpen)
 }
 
 struct StopCase {
+    const char* name;
     const char* readOnlyFile;
     bool gameDataReplaced;
 };
-
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << c.readOnlyFile << " read-only";
-}
 
 class UpdateRunStops : public UpdateRun, public ::testing::WithParamInterface<StopCase> {};
 
@@ -238,13 +241,20 @@ TEST_P(UpdateRunStops, AtTheFirstFileThatCannotBeReplacedAndNamesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadOnlyFiles, UpdateRunStops,
-                         ::testing::Values(StopCase{"md_scr2.med", false}, StopCase{"readme.txt", true}));
+                         ::testing::Values(StopCase{"GameData", "md_scr2.med", false},
+                                           StopCase{"Readme", "readme.txt", true}),
+                         CaseName());
 
-class FolderWithoutFinalSeparator : public UpdateRun, public ::testing::WithParamInterface<const char*> {};
+struct FolderCase {
+    const char* name;
+    const char* folder;
+};
+
+class FolderWithoutFinalSeparator : public UpdateRun, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(FolderWithoutFinalSeparator, GetsTheFilesInsideItNotBesideIt)
 {
-    const std::string folder = PathOf(GetParam());
+    const std::string folder = PathOf(GetParam().folder);
     ASSERT_TRUE(CreateDirectoryW(ToWide(folder).c_str(), nullptr));
     WriteBytes(folder + "\\md_scr2.mbl", "old index");
 
@@ -252,11 +262,15 @@ TEST_P(FolderWithoutFinalSeparator, GetsTheFilesInsideItNotBesideIt)
 
     EXPECT_EQ(Entries(folder + "\\"), (Names{"md_scr2.med", "readme.txt"}));
     EXPECT_EQ(ReadBytes(folder + "\\readme.txt"), PackedFrom("TXT"));
-    EXPECT_EQ(Entries(Folder()), Names{GetParam()});
+    EXPECT_EQ(Entries(Folder()), Names{GetParam().folder});
 }
 
 // Two names whose last character ends with the byte of a backslash, and two plain ones.
 INSTANTIATE_TEST_SUITE_P(Names, FolderWithoutFinalSeparator,
-                         ::testing::Values("アップデートソ", "データ表", "ミルカナード", "Game"));
+                         ::testing::Values(FolderCase{"EndingInSo", "アップデートソ"},
+                                           FolderCase{"EndingInHyo", "データ表"},
+                                           FolderCase{"Japanese", "ミルカナード"},
+                                           FolderCase{"Plain", "Game"}),
+                         CaseName());
 
 }  // namespace
