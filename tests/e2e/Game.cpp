@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
+
+#include "Player.h"
 
 const wchar_t* const kMakerKey = L"Software\\KESTRAVO";
 const wchar_t* const kGameKey = L"Software\\KESTRAVO\\ミルカナード";
@@ -96,4 +100,97 @@ bool AnUpdaterRuns()
     if (guard == nullptr) return false;
     CloseHandle(guard);
     return true;
+}
+
+const std::string kOldMed = "old game data";
+const std::string kOldMbl = "old index";
+const std::string kOldReadme = "old readme";
+
+namespace {
+
+// Makes a folder and every folder above it that is missing.
+void CreateFolders(const std::wstring& path)
+{
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+}  // namespace
+
+void InstalledGame::MoveTo(const std::wstring& folder)
+{
+    folder_ = folder;
+    Reset();
+}
+
+void InstalledGame::SetUp()
+{
+    // An updater that is still running would turn the one started here away
+    // with exit code 1 (one at a time): the last test's is gone once it has
+    // ended; one that stays belongs to something else on this Wine server,
+    // such as the other build's suite run beside this one.
+    ASSERT_TRUE(WaitUntil([] { return !AnUpdaterRuns(); }))
+        << "another updater runs on this Wine server (RQX_SETUP exists): is another suite running beside "
+           "this one?";
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A folder of the test's own; a table's test name has a "/" in it.
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::wstring folderName(name.begin(), name.end());
+    std::replace(folderName.begin(), folderName.end(), L'/', L'-');
+    folder_ = std::wstring(temp) + L"rqx-e2e-" + folderName + L"\\ミルカナード";
+    Reset();
+    program_ = FromUnixPath(RQX_UPDATER);
+}
+
+void InstalledGame::TearDown()
+{
+    for (const auto& name : FileNames(folder_)) {
+        SetFileAttributesW((folder_ + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW((folder_ + L"\\" + name).c_str());
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
+}
+
+void InstalledGame::Reset()
+{
+    CreateFolders(folder_);
+    WriteAll(Path(L"md_scr2.med"), kOldMed);
+    WriteAll(Path(L"md_scr2.mbl"), kOldMbl);
+    WriteAll(Path(L"readme.txt"), kOldReadme);
+    SetGameDir(folder_ + L"\\");
+}
+
+void InstalledGame::ExpectUntouched() const
+{
+    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
+    EXPECT_EQ(ReadAll(Path(L"md_scr2.mbl")), kOldMbl);
+    EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
+}
+
+void InstalledGame::ExpectUpdated() const
+{
+    EXPECT_FALSE(Exists(Path(L"md_scr2.mbl")));
+    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), SourceOf("md_scr2.med"));
+    EXPECT_EQ(ReadAll(Path(L"readme.txt")), SourceOf("readme.txt"));
+    EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
+}
+
+HWND InstalledGame::OpenWindow(Player& player)
+{
+    HWND window = player.WaitForWindow(kWindowTitle);
+    EXPECT_NE(window, nullptr) << "the updater's window did not appear: " << player.Describe();
+    if (window != nullptr) {
+        EXPECT_TRUE(IsWindowEnabled(FindButton(window, kStartCaption)));
+        EXPECT_TRUE(IsWindowEnabled(FindButton(window, kExitCaption)));
+    }
+    return window;
+}
+
+void InstalledGame::Dismiss(Player& player, HWND box)
+{
+    EXPECT_TRUE(DismissBox(box)) << "the box did not close: " << player.Describe();
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 
@@ -37,3 +39,39 @@ bool KeyExists(const wchar_t* path);
 // Whether an updater runs on this Wine server: its guard, the mutex RQX_SETUP, exists
 // as long as one has it open.
 bool AnUpdaterRuns();
+
+// The old files of a game installed before the update.
+extern const std::string kOldMed;
+extern const std::string kOldMbl;
+extern const std::string kOldReadme;
+
+class Player;
+
+// A game installed in a fresh folder of the test's own with a Japanese name, its
+// old files in it, and the registry pointing at it with a final backslash; the
+// updater under test in program_.
+class InstalledGame : public ::testing::Test {
+public:
+    std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
+
+    // Puts the old installation in another folder instead.
+    void MoveTo(const std::wstring& folder);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Puts the old installation back in folder_ and points the registry at it.
+    void Reset();
+    // The old files, as they were.
+    void ExpectUntouched() const;
+    // md_scr2.mbl gone, the two files as they were packed, nothing else in the folder.
+    void ExpectUpdated() const;
+    // Waits for the updater's window with both buttons enabled.
+    HWND OpenWindow(Player& player);
+    // Dismisses a box with a click on its OK button.
+    static void Dismiss(Player& player, HWND box);
+
+    std::wstring folder_;
+    std::wstring program_;
+};

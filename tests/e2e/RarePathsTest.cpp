@@ -20,55 +20,6 @@
 
 namespace {
 
-const std::string kOldMed = "old game data";
-const std::string kOldMbl = "old index";
-const std::string kOldReadme = "old readme";
-
-// A game installed in a folder of the test's own, with its old files, and the
-// registry pointing at it.
-class GameInstalled : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // An updater still running would turn the one started here away with exit
-        // code 1 (one at a time); see the same wait in UpdaterTest.cpp.
-        ASSERT_TRUE(WaitUntil([] { return !AnUpdaterRuns(); }))
-            << "another updater runs on this Wine server (RQX_SETUP exists): is another suite running beside "
-               "this one?";
-        RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        // A table's test name has a "/" in it.
-        std::string name = std::string(test->test_suite_name()) + "." + test->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        folder_ = std::wstring(temp) + L"rqx-e2e-" + std::wstring(name.begin(), name.end());
-        CreateDirectoryW(folder_.c_str(), nullptr);
-        WriteAll(Path(L"md_scr2.med"), kOldMed);
-        WriteAll(Path(L"md_scr2.mbl"), kOldMbl);
-        WriteAll(Path(L"readme.txt"), kOldReadme);
-        SetGameDir(folder_ + L"\\");
-    }
-
-    void TearDown() override
-    {
-        for (const auto& name : FileNames(folder_)) DeleteFileW(Path(name.c_str()).c_str());
-        RemoveDirectoryW(folder_.c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
-    }
-
-    std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
-
-    void ExpectUntouched() const
-    {
-        EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
-        EXPECT_EQ(ReadAll(Path(L"md_scr2.mbl")), kOldMbl);
-        EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
-    }
-
-    std::wstring folder_;
-};
-
 // What makes start-up fail, in an updater built for it.
 struct StartUpFailure {
     const char* name;
@@ -89,7 +40,7 @@ const StartUpFailure kStartUpFailures[] = {
     {"FailureThatIsNoException", RQX_FOREIGN_FAILURE_UPDATER, L"外部例外 E06D7363."},
 };
 
-class FailedStartUp : public GameInstalled, public ::testing::WithParamInterface<StartUpFailure> {};
+class FailedStartUp : public InstalledGame, public ::testing::WithParamInterface<StartUpFailure> {};
 
 TEST_P(FailedStartUp, ShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
 {
@@ -110,7 +61,7 @@ TEST_P(FailedStartUp, ShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
     HANDLE guard = OpenMutexW(SYNCHRONIZE, FALSE, L"RQX_SETUP");
     ASSERT_NE(guard, nullptr);
     EXPECT_EQ(WaitForSingleObject(guard, 0), DWORD(WAIT_TIMEOUT));
-    EXPECT_TRUE(DismissBox(box)) << "the box did not close";
+    Dismiss(player, box);
     // ... and after the one box the program ends with 0, having released the
     // guard: a mutex whose owner ended without releasing it comes abandoned.
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
@@ -122,7 +73,7 @@ TEST_P(FailedStartUp, ShowsOneErrorBoxReleasesTheGuardAndEndsWithZero)
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailedStartUp, ::testing::ValuesIn(kStartUpFailures), CaseName());
 
-using StartUp = GameInstalled;
+using StartUp = InstalledGame;
 
 TEST_F(StartUp, WhenNotEvenTheErrorBoxCanBeShownTheProgramEndsQuietlyWithZero)
 {
@@ -161,11 +112,11 @@ const StartCommand kStartCommands[] = {
     {"Maximised", SW_SHOWMAXIMIZED, true},
 };
 
-class StartedWith : public GameInstalled, public ::testing::WithParamInterface<StartCommand> {};
+class StartedWith : public InstalledGame, public ::testing::WithParamInterface<StartCommand> {};
 
 TEST_P(StartedWith, TheWindowComesUpAndThePlayerCanUpdate)
 {
-    Player player(FromUnixPath(RQX_UPDATER), GetParam().showCommand);
+    Player player(program_, GetParam().showCommand);
     HWND window = player.WaitForWindow(kWindowTitle);
     ASSERT_NE(window, nullptr) << "the window did not come up";
     EXPECT_FALSE(IsIconic(window));
@@ -177,14 +128,12 @@ TEST_P(StartedWith, TheWindowComesUpAndThePlayerCanUpdate)
     EXPECT_EQ(MessageBoxText(box), L"アップデート完了しました");
     PressKey(player.ThreadId(), VK_RETURN);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
-    EXPECT_FALSE(Exists(Path(L"md_scr2.mbl")));
-    EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), SourceOf("md_scr2.med"));
-    EXPECT_EQ(ReadAll(Path(L"readme.txt")), SourceOf("readme.txt"));
+    ExpectUpdated();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowCommands, StartedWith, ::testing::ValuesIn(kStartCommands), CaseName());
 
-using MemoryRunsOut = GameInstalled;
+using MemoryRunsOut = InstalledGame;
 
 constexpr std::size_t kMiB = 1 << 20;
 
@@ -197,7 +146,7 @@ TEST_F(MemoryRunsOut, AtStartUpTheProgramsOwnShortageShowsThatMemoryIsShort)
     const std::wstring huge(8 * kMiB, L'a');
     SetGameDir(REG_SZ, huge.c_str(), DWORD((huge.size() + 1) * sizeof(wchar_t)));
     std::unique_ptr<TAddressSpaceLimit> limit;
-    Player player(FromUnixPath(RQX_UPDATER), std::nullopt, [&](HANDLE process) {
+    Player player(program_, std::nullopt, [&](HANDLE process) {
         limit = std::make_unique<TAddressSpaceLimit>(process, 16 * kMiB);
         EXPECT_TRUE(TAddressSpaceLimit::Refuses(process, 16 * kMiB));
     });
@@ -207,12 +156,12 @@ TEST_F(MemoryRunsOut, AtStartUpTheProgramsOwnShortageShowsThatMemoryIsShort)
     EXPECT_EQ(Text(error), L"updater");
     EXPECT_EQ(MessageBoxText(error), L"メモリが足りません.");
     EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
-    EXPECT_TRUE(DismissBox(error));
+    Dismiss(player, error);
     // The folder was not read: the game counts as not installed.
     HWND box = player.WaitForMessageBox();
     ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), kNotInstalled);
-    EXPECT_TRUE(DismissBox(box));
+    Dismiss(player, box);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     ExpectUntouched();
 }
@@ -220,7 +169,7 @@ TEST_F(MemoryRunsOut, AtStartUpTheProgramsOwnShortageShowsThatMemoryIsShort)
 TEST_F(MemoryRunsOut, InTheRunTheDecodersWindowShowsAsAnExternalExceptionAndNoFileIsLost)
 {
     if (!TAddressSpaceLimit::Possible()) GTEST_SKIP() << "a 64-bit address space cannot be filled";
-    Player player(FromUnixPath(RQX_UPDATER));
+    Player player(program_);
     HWND window = player.WaitForWindow(kWindowTitle);
     ASSERT_NE(window, nullptr);
     // The decoder's window is three megabytes; the program's own strings and the
@@ -233,7 +182,7 @@ TEST_F(MemoryRunsOut, InTheRunTheDecodersWindowShowsAsAnExternalExceptionAndNoFi
     ASSERT_NE(box, nullptr) << "no error box: " << player.Describe();
     EXPECT_EQ(MessageBoxText(box), L"外部例外 E06D7363.");
     EXPECT_TRUE(MessageBoxShowsIcon(box, IDI_ERROR));
-    EXPECT_TRUE(DismissBox(box));
+    Dismiss(player, box);
     EXPECT_FALSE(IsWindowEnabled(FindButton(window, kStartCaption)));
     PressCloseBox(window);
     EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));

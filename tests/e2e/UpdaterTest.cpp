@@ -16,108 +16,9 @@
 
 namespace {
 
-const std::string kOldMed = "old game data";
-const std::string kOldMbl = "old index";
-const std::string kOldReadme = "old readme";
-
-// A game installed in a fresh folder with a Japanese name, old files in it,
-// and the registry pointing at it with a final backslash.
-class Installation : public ::testing::Test {
-public:
-    std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
-
-    // Puts the old installation in another folder instead.
-    void MoveTo(const std::wstring& folder)
-    {
-        folder_ = folder;
-        Reset();
-    }
-
+// The installed game of most scenarios, and what a failed run leaves.
+class Installation : public InstalledGame {
 protected:
-    void SetUp() override
-    {
-        // An updater that is still running would turn the one started here away
-        // with exit code 1 (one at a time): the last test's is gone once it has
-        // ended; one that stays belongs to something else on this Wine server,
-        // such as the other build's suite run beside this one.
-        ASSERT_TRUE(WaitUntil([] { return !AnUpdaterRuns(); }))
-            << "another updater runs on this Wine server (RQX_SETUP exists): is another suite running beside "
-               "this one?";
-        RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        // A folder of the test's own; a table's test name has a "/" in it.
-        std::wstring name(test->name(), test->name() + strlen(test->name()));
-        std::replace(name.begin(), name.end(), L'/', L'-');
-        folder_ = std::wstring(temp) + L"rqx-e2e-" + name + L"\\ミルカナード";
-        Reset();
-        program_ = FromUnixPath(RQX_UPDATER);
-    }
-
-    void TearDown() override
-    {
-        for (const auto& name : FileNames(folder_)) {
-            SetFileAttributesW((folder_ + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW((folder_ + L"\\" + name).c_str());
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
-    }
-
-    // Puts the old installation back in folder_ and points the registry at it.
-    void Reset()
-    {
-        SHCreateDirectory(folder_);
-        WriteAll(Path(L"md_scr2.med"), kOldMed);
-        WriteAll(Path(L"md_scr2.mbl"), kOldMbl);
-        WriteAll(Path(L"readme.txt"), kOldReadme);
-        SetGameDir(folder_ + L"\\");
-    }
-
-    static void SHCreateDirectory(const std::wstring& path)
-    {
-        for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-            CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-        CreateDirectoryW(path.c_str(), nullptr);
-    }
-
-    void ExpectUntouched() const
-    {
-        EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), kOldMed);
-        EXPECT_EQ(ReadAll(Path(L"md_scr2.mbl")), kOldMbl);
-        EXPECT_EQ(ReadAll(Path(L"readme.txt")), kOldReadme);
-    }
-
-    void ExpectUpdated() const
-    {
-        EXPECT_FALSE(Exists(Path(L"md_scr2.mbl")));
-        EXPECT_EQ(ReadAll(Path(L"md_scr2.med")), SourceOf("md_scr2.med"));
-        EXPECT_EQ(ReadAll(Path(L"readme.txt")), SourceOf("readme.txt"));
-        EXPECT_EQ(FileNames(folder_), (std::set<std::wstring>{L"md_scr2.med", L"readme.txt"}));
-    }
-
-    // Starts the updater and waits for its window with both buttons enabled.
-    HWND OpenWindow(Player& player)
-    {
-        HWND window = player.WaitForWindow(kWindowTitle);
-        EXPECT_NE(window, nullptr) << "the updater's window did not appear: " << player.Describe();
-        if (window != nullptr) {
-            EXPECT_TRUE(IsWindowEnabled(FindButton(window, kStartCaption)));
-            EXPECT_TRUE(IsWindowEnabled(FindButton(window, kExitCaption)));
-        }
-        return window;
-    }
-
-    // Dismisses a box with Enter on its OK button.
-    static void Dismiss(Player& player, HWND box)
-    {
-        const auto ok = FindWindowExW(box, nullptr, L"Button", nullptr);
-        ASSERT_NE(ok, nullptr);
-        Click(ok);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "the box did not close";
-        (void)player;
-    }
-
     // After a failed run: the error box says what (a path, say), the buttons stay
     // disabled, and only the title bar closes the window, with exit code 0.
     void ExpectFailedRunNaming(Player& player, HWND window, const std::wstring& what)
@@ -145,9 +46,6 @@ protected:
         WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), int(out.size()), nullptr, nullptr);
         return out;
     }
-
-    std::wstring folder_;
-    std::wstring program_;
 };
 
 }  // namespace
