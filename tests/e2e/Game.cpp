@@ -194,3 +194,19 @@ void InstalledGame::Dismiss(Player& player, HWND box)
 {
     EXPECT_TRUE(DismissBox(box)) << "the box did not close: " << player.Describe();
 }
+
+void InstalledGame::ExpectErrorThenNotInstalled(Player& player, const std::wstring& caption,
+                                                const std::wstring& text)
+{
+    HWND error = player.WaitForMessageBox();
+    ASSERT_NE(error, nullptr) << "no error box: " << player.Describe();
+    EXPECT_EQ(Text(error), caption);
+    EXPECT_EQ(MessageBoxText(error), text);
+    EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
+    Dismiss(player, error);
+    HWND box = player.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "no not-installed box: " << player.Describe();
+    EXPECT_EQ(MessageBoxText(box), kNotInstalled);
+    Dismiss(player, box);
+    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+}

@@ -71,6 +71,11 @@ protected:
     HWND OpenWindow(Player& player);
     // Dismisses a box with a click on its OK button.
     static void Dismiss(Player& player, HWND box);
+    // What a lookup that failed while the window was made shows: the error box
+    // (captioned from the program's file name, with the error icon), then the
+    // not-installed box, and the program ends with exit code 0.
+    static void ExpectErrorThenNotInstalled(Player& player, const std::wstring& caption,
+                                            const std::wstring& text);
 
     std::wstring folder_;
     std::wstring program_;

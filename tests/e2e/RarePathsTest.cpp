@@ -151,18 +151,8 @@ TEST_F(MemoryRunsOut, AtStartUpTheProgramsOwnShortageShowsThatMemoryIsShort)
         EXPECT_TRUE(TAddressSpaceLimit::Refuses(process, 16 * kMiB));
     });
 
-    HWND error = player.WaitForMessageBox();
-    ASSERT_NE(error, nullptr) << "no error box";
-    EXPECT_EQ(Text(error), L"updater");
-    EXPECT_EQ(MessageBoxText(error), L"メモリが足りません.");
-    EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
-    Dismiss(player, error);
     // The folder was not read: the game counts as not installed.
-    HWND box = player.WaitForMessageBox();
-    ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
-    EXPECT_EQ(MessageBoxText(box), kNotInstalled);
-    Dismiss(player, box);
-    EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+    ExpectErrorThenNotInstalled(player, L"updater", L"メモリが足りません.");
     ExpectUntouched();
 }
 

@@ -124,17 +124,7 @@ TEST_F(Installation, WrongValueTypeShowsTheErrorThenTheNotInstalledBox)
     SetGameDir(REG_DWORD, &number, sizeof number);
     {
         Player player(copy);
-        HWND error = player.WaitForMessageBox();
-        ASSERT_NE(error, nullptr) << "no box: " << player.Describe();
-        EXPECT_EQ(Text(error), L"Rqx_patch");
-        EXPECT_EQ(MessageBoxText(error), L"'GameDir' のデータ型が不正です.");
-        EXPECT_TRUE(MessageBoxShowsIcon(error, IDI_ERROR));
-        Dismiss(player, error);
-        HWND box = player.WaitForMessageBox();
-        ASSERT_NE(box, nullptr) << "no box: " << player.Describe();
-        EXPECT_EQ(MessageBoxText(box), kNotInstalled);
-        Dismiss(player, box);
-        EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
+        ExpectErrorThenNotInstalled(player, L"Rqx_patch", L"'GameDir' のデータ型が不正です.");
     }
     DeleteFileW(copy.c_str());
 }
