@@ -1,12 +1,7 @@
 #include "Unit1.h"
 
-#include "Dialogs.h"
-#include "FileStreams.h"
-#include "PayloadDecoder.h"
 #include "Registry.h"
 #include "Screen.h"
-#include "UpdateFileNames.h"
-#include "UpdateFiles.h"
 
 std::string InstallDir;
 TForm1* Form1 = nullptr;
@@ -65,20 +60,6 @@ void TForm1::FormShow(TObject*)
     CheckInstallDir();
 }
 
-void TForm1::Button1Click(TObject*)
-{
-    DeleteFile(JoinPath(InstallDir, kObsoleteFile));
-    Button1->SetEnabled(false);
-    Button3->SetEnabled(false);
-    // Lets the buttons be drawn disabled before the long work; the only other
-    // point where messages are handled is the completion dialog.
-    Application->ProcessMessages();
-    ExtractResource(kGameData.resource, JoinPath(InstallDir, kGameData.fileName));
-    ExtractResource(kReadme.resource, JoinPath(InstallDir, kReadme.fileName));
-    MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
-    Close();
-}
-
 void TForm1::Button3Click(TObject*)
 {
     Close();
@@ -110,14 +91,4 @@ void TForm1::CheckInstallDir()
     if (!InstallDir.empty()) return;
     Application->MessageBox("ゲーム本体が正常にインストールされていません。", "中止", 0);
     Close();
-}
-
-bool TForm1::ExtractResource(std::string name, std::string path)
-{
-    // The resource first: a payload that is missing never touches the target.
-    TResourceStream payload(name);
-    TFileReplacement file(path);
-    DecodePayload(payload, file);
-    file.Commit();
-    return true;
 }
