@@ -33,18 +33,17 @@ const TFormClass TForm1::kClass = {
     "TForm1",
     {PublishedField<&TForm1::Image1>("Image1"), PublishedField<&TForm1::Button1>("Button1"),
      PublishedField<&TForm1::Button3>("Button3")},
-    // Which handler each event runs; TFORM1 names the same ones.
     {
-        EventHandler<&TForm1::FormCreate>("Form1.OnCreate", "FormCreate"),
-        EventHandler<&TForm1::FormShow>("Form1.OnShow", "FormShow"),
-        EventHandler<&TForm1::Button1Click>("Button1.OnClick", "Button1Click"),
-        EventHandler<&TForm1::Button3Click>("Button3.OnClick", "Button3Click"),
+        PublishedMethod<&TForm1::FormCreate>("FormCreate", "OnCreate"),
+        PublishedMethod<&TForm1::FormShow>("FormShow", "OnShow"),
+        PublishedMethod<&TForm1::Button1Click>("Button1Click", "OnClick"),
+        PublishedMethod<&TForm1::Button3Click>("Button3Click", "OnClick"),
     },
 };
 
 TForm1::TForm1(TComponent* owner) : TForm(owner)
 {
-    InitForm(kClass);
+    InitForm(*this, kClass);
 }
 
 void TForm1::FormCreate(TObject*)
