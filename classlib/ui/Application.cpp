@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <exception>
+
 #include "Text.h"
 
 namespace {
@@ -249,4 +251,40 @@ HWND TApplication::Handle()
         if (!handle_) RaiseOutOfResources();
     }
     return handle_.get();
+}
+
+void TApplication::HandleException(TObject*) noexcept
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return;
+    try {
+        try {
+            std::rethrow_exception(current);
+        } catch (const Exception& exception) {
+            ShowException(exception);
+        } catch (...) {
+            ShowException(EExternalException(ExternalExceptionMessage()));
+        }
+    } catch (...) {
+        // Not even the box could be shown; the loop goes on all the same.
+    }
+}
+
+void TApplication::ShowException(const Exception& exception)
+{
+    MessageBox(ExceptionBoxText(exception.Message()), Title(), MB_OK | MB_ICONERROR);
+}
+
+std::string TApplication::Title() const
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return TitleFromFileName(FromWide(path));
 }

@@ -10,19 +10,9 @@
 #include <new>
 #include <string>
 
+#include "ExceptionDisplay.h"
 #include "Forms.h"
 #include "SysUtils.h"
-
-// The text of the box that shows an exception: its message, with "." appended
-// when the message is not empty and its last character, both bytes of a
-// double-byte one, compares greater than "." byte by byte. So "エラー" and "ok"
-// get one; "done." and "Stop!" do not.
-std::string ExceptionBoxText(const std::string& message);
-
-// The application's title, which captions the exception box: the program file's
-// name without its folder, cut at its first ".", every character after the first
-// in lower case ("C:\Games\UPDATER.EXE" gives "Updater").
-std::string TitleFromFileName(const std::string& fileName);
 
 // The application: its forms, its hidden main window (the owner of its message
 // boxes) and its message loop. The forms it creates are its own, and go when it
