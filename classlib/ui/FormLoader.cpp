@@ -164,8 +164,8 @@ const TProperty<TForm> kFormProperties[] = {
     {"Caption", [](TReader& reader, TForm& form) { form.SetCaption(reader.ReadString()); }},
     {"Color", [](TReader& reader, TForm& form) { form.SetColor(reader.ReadColor()); }},
     {"Font.Charset", [](TReader& reader, TForm& form) { form.Font().SetCharset(reader.ReadCharset()); }},
-    // The buttons write in the system's window-text colour, which is what the
-    // descriptions give.
+    // Kept with the font; the buttons write in the system's window-text colour,
+    // which is what the descriptions give.
     {"Font.Color", [](TReader& reader, TForm& form) { form.Font().SetColor(reader.ReadColor()); }},
     {"Font.Height", [](TReader& reader, TForm& form) { form.Font().SetHeight(reader.ReadInteger()); }},
     {"Font.Name", [](TReader& reader, TForm& form) { form.Font().SetName(reader.ReadString()); }},
