@@ -78,6 +78,12 @@ std::string InCapitals(std::string name)
     return name;
 }
 
+class TReader;
+
+// Sets the named property of a component from the value being read; false when
+// the component's class has no such property.
+using TPropertySetter = bool (*)(TReader& reader, TControl& component, std::string_view name);
+
 // Reads one description. The tables below say, for each class, which properties
 // it reads and how: each asks for the kind of value it expects and hands it to a
 // setter of the component.
@@ -109,8 +115,7 @@ private:
     void ReadObjectHeader(std::string& name, std::string& className);
     // Reads the properties of the object named objectName_, up to its "end", and
     // with them the components of the form's own object (the root).
-    template <typename C>
-    void ReadObjectBody(C& component, bool (*setProperty)(TReader&, C&, std::string_view), bool isRoot);
+    void ReadObjectBody(TControl& component, TPropertySetter setProperty, bool isRoot);
     void ReadComponent();
     void Bind(const std::string& name, TComponent* component);
 
@@ -147,20 +152,20 @@ bool SetFrom(const TProperty<C> (&properties)[N], TReader& reader, C& component,
 }
 
 // Every control's bounds.
-const TProperty<TControl> kControlProperties[] = {
+constexpr TProperty<TControl> kControlProperties[] = {
     {"Left", [](TReader& reader, TControl& control) { control.SetLeft(reader.ReadInteger()); }},
     {"Top", [](TReader& reader, TControl& control) { control.SetTop(reader.ReadInteger()); }},
     {"Width", [](TReader& reader, TControl& control) { control.SetWidth(reader.ReadInteger()); }},
     {"Height", [](TReader& reader, TControl& control) { control.SetHeight(reader.ReadInteger()); }},
 };
 
-const TProperty<TButton> kButtonProperties[] = {
+constexpr TProperty<TButton> kButtonProperties[] = {
     {"Caption", [](TReader& reader, TButton& button) { button.SetCaption(reader.ReadString()); }},
     {"TabOrder", [](TReader& reader, TButton& button) { button.SetTabOrder(reader.ReadInteger()); }},
     {"OnClick", [](TReader& reader, TButton& button) { button.OnClick = reader.ReadMethod(); }},
 };
 
-const TProperty<TForm> kFormProperties[] = {
+constexpr TProperty<TForm> kFormProperties[] = {
     {"Caption", [](TReader& reader, TForm& form) { form.SetCaption(reader.ReadString()); }},
     {"Color", [](TReader& reader, TForm& form) { form.SetColor(reader.ReadColor()); }},
     {"Font.Charset", [](TReader& reader, TForm& form) { form.Font().SetCharset(reader.ReadCharset()); }},
@@ -193,10 +198,10 @@ bool SetButtonProperty(TReader& reader, TControl& button, std::string_view name)
            SetFrom(kControlProperties, reader, button, name);
 }
 
-bool SetFormProperty(TReader& reader, TForm& form, std::string_view name)
+bool SetFormProperty(TReader& reader, TControl& form, std::string_view name)
 {
-    return SetFrom(kFormProperties, reader, form, name) ||
-           SetFrom(kControlProperties, reader, static_cast<TControl&>(form), name);
+    return SetFrom(kFormProperties, reader, static_cast<TForm&>(form), name) ||
+           SetFrom(kControlProperties, reader, form, name);
 }
 
 // The classes of component that a form's description may hold.
@@ -204,10 +209,10 @@ struct TComponentClass {
     std::string_view name;
     // Makes a component of the class, owned by the form and put on it.
     TControl* (*create)(TForm& form);
-    bool (*setProperty)(TReader& reader, TControl& component, std::string_view name);
+    TPropertySetter setProperty;
 };
 
-const TComponentClass kComponentClasses[] = {
+constexpr TComponentClass kComponentClasses[] = {
     {"TButton", [](TForm& form) -> TControl* { return new TButton(&form, &form); }, &SetButtonProperty},
     {"TImage", [](TForm& form) -> TControl* { return new TImage(&form, &form); }, &SetImageProperty},
 };
@@ -281,8 +286,7 @@ void TReader::ReadObjectHeader(std::string& name, std::string& className)
     }
 }
 
-template <typename C>
-void TReader::ReadObjectBody(C& component, bool (*setProperty)(TReader&, C&, std::string_view), bool isRoot)
+void TReader::ReadObjectBody(TControl& component, TPropertySetter setProperty, bool isRoot)
 {
     while (NextLine()) {
         if (line_ == "end") return;
