@@ -43,5 +43,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Application->HandleException(Application);
     }
     ReleaseMutex(SetupMutex);
+    // The window and its controls go now, while the program still runs, not in
+    // the clean-up after WinMain has returned.
+    Application->DestroyForms();
     return 0;
 }

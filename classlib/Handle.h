@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-template <typename H, auto Close, std::intptr_t kInvalid = 0>
+template <typename H, auto CloseFunction, std::intptr_t kInvalid = 0>
 class UniqueHandle {
 public:
     UniqueHandle() noexcept = default;
@@ -36,7 +36,7 @@ public:
     // Closes the handle held, if any, and takes the new one.
     void reset(H handle = Invalid()) noexcept
     {
-        if (handle_ != Invalid()) Close(handle_);
+        if (handle_ != Invalid()) CloseFunction(handle_);
         handle_ = handle;
     }
     // For functions that return a handle through a pointer: closes the handle held

@@ -1,12 +1,7 @@
 #include "Unit1.h"
 
-#include "Dialogs.h"
-#include "FileStreams.h"
-#include "PayloadDecoder.h"
 #include "Registry.h"
 #include "Screen.h"
-#include "UpdateFileNames.h"
-#include "UpdateFiles.h"
 
 std::string InstallDir;
 TForm1* Form1 = nullptr;
@@ -38,18 +33,17 @@ const TFormClass TForm1::kClass = {
     "TForm1",
     {PublishedField<&TForm1::Image1>("Image1"), PublishedField<&TForm1::Button1>("Button1"),
      PublishedField<&TForm1::Button3>("Button3")},
-    // Which handler each event runs; TFORM1 names the same ones.
     {
-        EventHandler<&TForm1::FormCreate>("Form1.OnCreate", "FormCreate"),
-        EventHandler<&TForm1::FormShow>("Form1.OnShow", "FormShow"),
-        EventHandler<&TForm1::Button1Click>("Button1.OnClick", "Button1Click"),
-        EventHandler<&TForm1::Button3Click>("Button3.OnClick", "Button3Click"),
+        PublishedMethod<&TForm1::FormCreate>("FormCreate", "OnCreate"),
+        PublishedMethod<&TForm1::FormShow>("FormShow", "OnShow"),
+        PublishedMethod<&TForm1::Button1Click>("Button1Click", "OnClick"),
+        PublishedMethod<&TForm1::Button3Click>("Button3Click", "OnClick"),
     },
 };
 
 TForm1::TForm1(TComponent* owner) : TForm(owner)
 {
-    InitForm(kClass);
+    InitForm(*this, kClass);
 }
 
 void TForm1::FormCreate(TObject*)
@@ -63,20 +57,6 @@ void TForm1::FormShow(TObject*)
 {
     PaintBanner();
     CheckInstallDir();
-}
-
-void TForm1::Button1Click(TObject*)
-{
-    DeleteFile(JoinPath(InstallDir, kObsoleteFile));
-    Button1->SetEnabled(false);
-    Button3->SetEnabled(false);
-    // Lets the buttons be drawn disabled before the long work; the only other
-    // point where messages are handled is the completion dialog.
-    Application->ProcessMessages();
-    ExtractResource(kGameData.resource, JoinPath(InstallDir, kGameData.fileName));
-    ExtractResource(kReadme.resource, JoinPath(InstallDir, kReadme.fileName));
-    MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
-    Close();
 }
 
 void TForm1::Button3Click(TObject*)
@@ -110,14 +90,4 @@ void TForm1::CheckInstallDir()
     if (!InstallDir.empty()) return;
     Application->MessageBox("ゲーム本体が正常にインストールされていません。", "中止", 0);
     Close();
-}
-
-bool TForm1::ExtractResource(std::string name, std::string path)
-{
-    // The resource first: a payload that is missing never touches the target.
-    TResourceStream payload(name);
-    TFileReplacement file(path);
-    DecodePayload(payload, file);
-    file.Commit();
-    return true;
 }

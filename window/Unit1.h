@@ -13,8 +13,10 @@
 extern std::string InstallDir;
 
 // The updater's one window: the banner, the start button and the exit button.
-// Its layout and captions come from the description TFORM1; which handler each
-// event runs, kClass in Unit1.cpp says.
+// Its layout, captions and which handler each event runs come from the
+// description TFORM1; kClass in Unit1.cpp publishes the components and handlers
+// that it names. The update run and the extraction are defined in
+// update/UpdateRun.cpp.
 class TForm1 : public TForm {
 public:
     TImage* Image1 = nullptr;

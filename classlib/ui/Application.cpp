@@ -1,13 +1,12 @@
 #include "Application.h"
 
-#include "Forms.h"
+#include <exception>
+
 #include "Text.h"
 
 namespace {
 
 const wchar_t kApplicationClass[] = L"TApplication";
-
-TApplication theApplication;
 
 // Disables the thread's visible, enabled top-level windows but one, and enables
 // them again when it goes.
@@ -51,6 +50,22 @@ private:
     throw EOutOfMemory();
 }
 
+// The program's own handler of an exception that escaped a window procedure.
+void ShowEscapedException(TObject* sender) noexcept
+{
+    Application->HandleException(sender);
+}
+
+// The show commands that leave a window minimised.
+bool Minimises(int showCommand)
+{
+    return showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE ||
+           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+}
+
+// The window class of the hidden window; 0 until it is registered.
+ATOM applicationClass = 0;
+
 // How the main form is first shown. Of what the process's start may ask, only
 // maximised and minimised (SW_SHOWMINNOACTIVE, as `start /min` and a shortcut set
 // to "minimised" ask) change it; any other command, SW_HIDE among them, shows the
@@ -67,6 +82,8 @@ int FirstShowCommand()
     return SW_SHOWNORMAL;
 }
 
+TApplication theApplication;
+
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -74,12 +91,15 @@ TApplication* Application = &theApplication;
 TApplication::TApplication() : TComponent(nullptr)
 {
     std::set_new_handler(&RaiseOutOfMemory);
+    SetEscapedExceptionHandler(&ShowEscapedException);
 }
 
 TApplication::~TApplication()
 {
     // The forms go while the hidden window, their message boxes' owner, is still there.
     DestroyComponents();
+    // Messages that destroying the window sends no longer reach this half-destroyed object.
+    if (handle_) SetWindowLongPtrW(handle_.get(), GWLP_USERDATA, 0);
 }
 
 void TApplication::Initialize()
@@ -91,12 +111,24 @@ void TApplication::FormCreated(TForm* form)
 {
     if (mainForm_ != nullptr) return;
     mainForm_ = form;
+    form->SetCloseAction([this] { Terminate(); });
     form->Handle();
+}
+
+void TApplication::DestroyForms()
+{
+    DestroyComponents();
+}
+
+void TApplication::Notification(TComponent* component)
+{
+    if (component == mainForm_) mainForm_ = nullptr;
+    if (component == shownOnRestore_) shownOnRestore_ = nullptr;
 }
 
 void TApplication::Run()
 {
-    if (mainForm_ != nullptr) mainForm_->Show(FirstShowCommand());
+    if (mainForm_ != nullptr) ShowForm(*mainForm_, FirstShowCommand());
     while (!terminated_) {
         MSG message;
         if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
@@ -124,8 +156,7 @@ void TApplication::Dispatch(MSG& message)
     // The keys that move between and press the controls of a form: Tab, Enter,
     // Space, the arrows.
     const HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root != nullptr && GetClassLongPtrW(root, GCW_ATOM) == TForm::WindowClass() &&
-        IsDialogMessageW(root, &message)) {
+    if (root != nullptr && TForm::IsFormWindow(root) && IsDialogMessageW(root, &message)) {
         return;
     }
     TranslateMessage(&message);
@@ -137,9 +168,14 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
-void TApplication::MinimizeUntilRestored(TForm* form, int showCommand)
+void TApplication::ShowForm(TForm& form, int showCommand)
 {
-    shownOnRestore_ = form;
+    if (!Minimises(showCommand) || IsWindowVisible(form.Handle())) {
+        form.Show(showCommand);
+        return;
+    }
+    form.FreeNotification(this);
+    shownOnRestore_ = &form;
     ShowWindow(Handle(), showCommand);
 }
 
@@ -153,26 +189,37 @@ void TApplication::Restore()
 
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     // No C++ exception may unwind through the system's code that called us.
     try {
-        switch (message) {
-            case WM_QUERYOPEN:
-                // The player restores the application (from the taskbar, say): once
-                // this window is restored, the form it stood for is shown in its place.
-                if (Application->shownOnRestore_ != nullptr) PostMessageW(window, kRestoreMessage, 0, 0);
-                return TRUE;
-            case kRestoreMessage:
-                Application->Restore();
-                return 0;
-            case WM_CLOSE:
-                // Closing the minimised application closes its main form; this
-                // window, the owner of every box, stays.
-                if (Application->mainForm_ != nullptr) Application->mainForm_->Close();
-                return 0;
-        }
+        return application->HandleMessage(window, message, wParam, lParam);
     } catch (...) {
-        Application->HandleException(Application);
+        application->HandleException(application);
         return 0;
+    }
+}
+
+LRESULT TApplication::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_QUERYOPEN:
+            // The player restores the application (from the taskbar, say): once
+            // this window is restored, the form it stood for is shown in its place.
+            if (shownOnRestore_ != nullptr) PostMessageW(window, kRestoreMessage, 0, 0);
+            return TRUE;
+        case kRestoreMessage:
+            Restore();
+            return 0;
+        case WM_CLOSE:
+            // Closing the minimised application closes its main form; this
+            // window, the owner of every box, stays.
+            if (mainForm_ != nullptr) mainForm_->Close();
+            return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -198,11 +245,46 @@ HWND TApplication::Handle()
 {
     if (!handle_) {
         // Its icon is what the taskbar shows while the application stands minimised.
-        static const ATOM registered = RegisterWindowClass(kApplicationClass, &TApplication::WindowProc);
-        if (registered == 0) RaiseOutOfResources();
+        RegisteredWindowClass(applicationClass, kApplicationClass, &TApplication::WindowProc);
         handle_.reset(CreateWindowExW(0, kApplicationClass, ToWide(Title()).c_str(), WS_POPUP, 0, 0, 0, 0,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), this));
         if (!handle_) RaiseOutOfResources();
     }
     return handle_.get();
+}
+
+void TApplication::HandleException(TObject*) noexcept
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return;
+    try {
+        try {
+            std::rethrow_exception(current);
+        } catch (const Exception& exception) {
+            ShowException(exception);
+        } catch (...) {
+            ShowException(EExternalException(ExternalExceptionMessage()));
+        }
+    } catch (...) {
+        // Not even the box could be shown; the loop goes on all the same.
+    }
+}
+
+void TApplication::ShowException(const Exception& exception)
+{
+    MessageBox(ExceptionBoxText(exception.Message()), Title(), MB_OK | MB_ICONERROR);
+}
+
+std::string TApplication::Title() const
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return TitleFromFileName(FromWide(path));
 }

@@ -10,26 +10,17 @@
 #include <new>
 #include <string>
 
-#include "Controls.h"
+#include "ExceptionDisplay.h"
+#include "Forms.h"
 #include "SysUtils.h"
 
-class TForm;
-
-// The text of the box that shows an exception: its message, with "." appended
-// when the message is not empty and its last character, both bytes of a
-// double-byte one, compares greater than "." byte by byte. So "エラー" and "ok"
-// get one; "done." and "Stop!" do not.
-std::string ExceptionBoxText(const std::string& message);
-
-// The application's title, which captions the exception box: the program file's
-// name without its folder, cut at its first ".", every character after the first
-// in lower case ("C:\Games\UPDATER.EXE" gives "Updater").
-std::string TitleFromFileName(const std::string& fileName);
-
 // The application: its forms, its hidden main window (the owner of its message
-// boxes) and its message loop. The first form created is the main form; closing
+// boxes) and its message loop. The forms it creates are its own, and go when it
+// goes or when DestroyForms is called; the first one is the main form, and closing
 // it ends the loop. From its construction on, memory that runs out raises
-// EOutOfMemory.
+// EOutOfMemory, and an exception that escapes a window procedure or a form's
+// handler is shown by the application that Application points to (see
+// HandleException).
 class TApplication : public TComponent {
 public:
     TApplication();
@@ -44,10 +35,12 @@ public:
     // created becomes the main form and gets its window at once.
     template <typename T>
     void CreateForm(T*& reference);
+    // Destroys the forms the application created, the main form among them.
+    void DestroyForms();
 
     // Shows the main form, maximised or minimised where the process's start
-    // asked for that and normally otherwise, hidden never; then handles messages
-    // until the application is terminated.
+    // asked for that and normally otherwise, hidden never (see ShowForm); then
+    // handles messages until the application is terminated.
     void Run();
     // Handles every message waiting, paint requests included, and returns as soon
     // as there is none, without waiting. A quit request found there only marks
@@ -58,6 +51,13 @@ public:
     bool Terminated() const { return terminated_; }
 
     TForm* MainForm() const { return mainForm_; }
+
+    // Shows form as TForm::Show does. A hidden form asked to show minimised stays
+    // hidden: the application stands minimised on the taskbar in its place, and
+    // the form is first shown, its OnShow running while it is hidden, when the
+    // player restores the application. Closing the application meanwhile closes
+    // the main form.
+    void ShowForm(TForm& form, int showCommand);
 
     // Shows a system message box owned by the hidden window. The application's
     // other windows are disabled while it is up; afterwards the window that was
@@ -80,15 +80,17 @@ public:
     // The hidden window, made when first asked for.
     HWND Handle();
 
+protected:
+    // Forgets a form that goes: the main form, or the one the hidden window stands for.
+    void Notification(TComponent* component) override;
+
 private:
     // Sent to the hidden window to show the form it stood for.
     static constexpr UINT kRestoreMessage = WM_APP;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void FormCreated(TForm* form);
-    // Shows the hidden window as showCommand minimises it, on the taskbar in the
-    // place of form, which it shows when restored.
-    void MinimizeUntilRestored(TForm* form, int showCommand);
     // Hides the hidden window again and shows the form it stood for.
     void Restore();
     // Handles one message taken from the queue.
@@ -98,8 +100,6 @@ private:
     TForm* mainForm_ = nullptr;
     TForm* shownOnRestore_ = nullptr;
     bool terminated_ = false;
-
-    friend class TForm;
 };
 
 template <typename T>
@@ -117,4 +117,6 @@ void TApplication::CreateForm(T*& reference)
     FormCreated(reference);
 }
 
+// The program's application, made before the program starts. A test may point
+// it at an application of its own for a while.
 extern TApplication* Application;

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
-#include "Application.h"
-#include "FormLoader.h"
-#include "Forms.h"
 #include "Text.h"
 
 namespace {
 
 const wchar_t kImageClass[] = L"TImage";
+
+TEscapedExceptionHandler escapedExceptionHandler = nullptr;
+
+void Erase(std::vector<TComponent*>& components, TComponent* component)
+{
+    components.erase(std::remove(components.begin(), components.end(), component), components.end());
+}
 
 // BeginPaint and the EndPaint that must follow it.
 class TPaint {
@@ -29,8 +33,9 @@ private:
 
 }  // namespace
 
-ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
+ATOM RegisteredWindowClass(ATOM& atom, const wchar_t* name, WNDPROC procedure)
 {
+    if (atom != 0) return atom;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
@@ -38,7 +43,19 @@ ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
     windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = name;
-    return RegisterClassExW(&windowClass);
+    atom = RegisterClassExW(&windowClass);
+    if (atom == 0) RaiseOutOfResources();
+    return atom;
+}
+
+void SetEscapedExceptionHandler(TEscapedExceptionHandler handler)
+{
+    escapedExceptionHandler = handler;
+}
+
+void HandleEscapedException(TObject* sender) noexcept
+{
+    if (escapedExceptionHandler != nullptr) escapedExceptionHandler(sender);
 }
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
@@ -49,9 +66,15 @@ TComponent::TComponent(TComponent* owner) : owner_(owner)
 TComponent::~TComponent()
 {
     DestroyComponents();
+    while (!freeNotifies_.empty()) {
+        TComponent* const other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        Erase(other->freeNotifies_, this);
+        other->Notification(this);
+    }
     if (owner_ != nullptr) {
-        auto& siblings = owner_->components_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        Erase(owner_->components_, this);
+        owner_->Notification(this);
     }
 }
 
@@ -61,14 +84,29 @@ void TComponent::DestroyComponents()
     while (!components_.empty()) delete components_.back();
 }
 
-TControl::TControl(TComponent* owner, TForm* parent) : TComponent(owner), parent_(parent)
+void TComponent::FreeNotification(TComponent* component)
 {
-    if (parent_ != nullptr) parent_->AddControl(this);
+    if (component == nullptr || component == this) return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) != freeNotifies_.end()) return;
+    freeNotifies_.push_back(component);
+    try {
+        component->freeNotifies_.push_back(this);
+    } catch (...) {
+        freeNotifies_.pop_back();
+        throw;
+    }
+}
+
+void TComponent::Notification(TComponent*) {}
+
+TControl::TControl(TComponent* owner, TControlParent* parent) : TComponent(owner), parent_(parent)
+{
+    if (parent_ != nullptr) id_ = parent_->InsertControl(*this);
 }
 
 TControl::~TControl()
 {
-    if (parent_ != nullptr) parent_->RemoveControl(this);
+    if (parent_ != nullptr) parent_->RemoveControl(*this);
     // Messages that destroying the window sends no longer reach this half-destroyed object.
     if (handle_) SetWindowLongPtrW(handle_.get(), GWLP_USERDATA, 0);
 }
@@ -102,8 +140,7 @@ void TControl::SetEnabled(bool enabled)
     enabled_ = enabled;
     if (!handle_) return;
     // A disabled window that keeps the focus would swallow the keyboard.
-    if (!enabled && parent_ != nullptr && GetFocus() == handle_.get())
-        parent_->FocusNextControl(handle_.get());
+    if (!enabled && parent_ != nullptr && GetFocus() == handle_.get()) parent_->FocusNext(*this);
     EnableWindow(handle_.get(), enabled);
 }
 
@@ -115,17 +152,26 @@ HWND TControl::Handle()
 
 void TControl::CreateHandle()
 {
-    // The form's window comes with the windows of every control on it; a control
-    // put on the form afterwards gets its own now.
-    parent_->Handle();
-    if (!handle_) parent_->CreateControlWindow(*this);
+    // The parent's window comes with the windows of every control on it; a
+    // control put on the parent afterwards gets its own now.
+    const HWND parentWindow = parent_->ParentHandle();
+    if (handle_) return;
+    handle_.reset(CreateWindowHandle(parentWindow));
+    if (!handle_) RaiseOutOfResources();
+    ParentFontChanged();
+}
+
+void TControl::ParentFontChanged()
+{
+    if (!handle_ || parent_ == nullptr) return;
+    SendMessageW(handle_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(parent_->Font().Handle()), TRUE);
 }
 
 POINT TControl::WindowPosition() const
 {
     POINT position{left_, top_};
     if (parent_ != nullptr) {
-        const POINT scrolled = parent_->ScrollPosition();
+        const POINT scrolled = parent_->ScrollOffset();
         position.x -= scrolled.x;
         position.y -= scrolled.y;
     }
@@ -140,45 +186,23 @@ void TControl::UpdateBounds()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TControl::ReadProperty(TReader& reader, const std::string& name)
-{
-    if (name == "Left") {
-        SetLeft(reader.ReadInteger());
-    } else if (name == "Top") {
-        SetTop(reader.ReadInteger());
-    } else if (name == "Width") {
-        SetWidth(reader.ReadInteger());
-    } else if (name == "Height") {
-        SetHeight(reader.ReadInteger());
-    } else {
-        reader.UnknownProperty(name);
-    }
-}
-
 void TControl::Command(WORD) {}
 
-TButton::TButton(TForm* owner) : TControl(owner, owner) {}
+TButton::TButton(TComponent* owner, TControlParent* parent) : TControl(owner, parent) {}
 
-HWND TButton::CreateWindowHandle(HWND parentWindow, int id)
+void TButton::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (handle_) SetWindowTextW(handle_.get(), ToWide(caption_).c_str());
+}
+
+HWND TButton::CreateWindowHandle(HWND parentWindow)
 {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (enabled_ ? 0 : WS_DISABLED);
     const POINT position = WindowPosition();
     return CreateWindowExW(0, L"BUTTON", ToWide(caption_).c_str(), style, position.x, position.y, width_,
-                           height_, parentWindow, reinterpret_cast<HMENU>(INT_PTR(id)),
+                           height_, parentWindow, reinterpret_cast<HMENU>(INT_PTR(id_)),
                            GetModuleHandleW(nullptr), nullptr);
-}
-
-void TButton::ReadProperty(TReader& reader, const std::string& name)
-{
-    if (name == "Caption") {
-        caption_ = reader.ReadString();
-    } else if (name == "TabOrder") {
-        SetTabOrder(reader.ReadInteger());
-    } else if (name == "OnClick") {
-        OnClick = reader.ReadMethod();
-    } else {
-        TControl::ReadProperty(reader, name);
-    }
 }
 
 void TButton::Command(WORD notification)
@@ -186,7 +210,7 @@ void TButton::Command(WORD notification)
     if (notification == BN_CLICKED && OnClick) OnClick(this);
 }
 
-TImage::TImage(TForm* owner) : TControl(owner, owner) {}
+TImage::TImage(TComponent* owner, TControlParent* parent) : TControl(owner, parent) {}
 
 TCanvas& TImage::Canvas()
 {
@@ -198,15 +222,14 @@ TCanvas& TImage::Canvas()
     return *canvas_;
 }
 
-HWND TImage::CreateWindowHandle(HWND parentWindow, int id)
+HWND TImage::CreateWindowHandle(HWND parentWindow)
 {
-    static const ATOM registered = RegisterWindowClass(kImageClass, &TImage::WindowProc);
-    if (registered == 0) RaiseOutOfResources();
-
+    static ATOM atom = 0;
+    RegisteredWindowClass(atom, kImageClass, &TImage::WindowProc);
     const POINT position = WindowPosition();
     return CreateWindowExW(0, kImageClass, L"", WS_CHILD | WS_VISIBLE | (enabled_ ? 0 : WS_DISABLED),
                            position.x, position.y, width_, height_, parentWindow,
-                           reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), this);
+                           reinterpret_cast<HMENU>(INT_PTR(id_)), GetModuleHandleW(nullptr), this);
 }
 
 LRESULT CALLBACK TImage::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -221,7 +244,7 @@ LRESULT CALLBACK TImage::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     try {
         image->OnPaint(window);
     } catch (...) {
-        Application->HandleException(image);
+        HandleEscapedException(image);
     }
     return 0;
 }

@@ -1,8 +1,8 @@
-// How the application shows an exception: the box's text and its caption.
-#include "Application.h"
+#include "ExceptionDisplay.h"
 
-#include <exception>
+#include <windows.h>
 
+#include "SysUtils.h"
 #include "Text.h"
 
 namespace {
@@ -41,47 +41,16 @@ std::string TitleFromFileName(const std::string& fileName)
     return title.substr(0, first) + FromWide(rest);
 }
 
-void TApplication::HandleException(TObject*) noexcept
+std::string ExternalExceptionMessage()
 {
-    const std::exception_ptr current = std::current_exception();
-    if (!current) return;
-    try {
-        try {
-            std::rethrow_exception(current);
-        } catch (const Exception& exception) {
-            ShowException(exception);
-        } catch (...) {
-            // The code in capital hex digits, written by hand: printf's formatting
-            // would link a whole floating-point formatter into the program.
-            char code[16];
-            char* at = code + sizeof(code);
-            unsigned long value = kCppExceptionCode;
-            do {
-                *--at = "0123456789ABCDEF"[value % 16];
-                value /= 16;
-            } while (value != 0);
-            ShowException(EExternalException(Format("外部例外 %s", std::string(at, code + sizeof(code)))));
-        }
-    } catch (...) {
-        // Not even the box could be shown; the loop goes on all the same.
-    }
-}
-
-void TApplication::ShowException(const Exception& exception)
-{
-    MessageBox(ExceptionBoxText(exception.Message()), Title(), MB_OK | MB_ICONERROR);
-}
-
-std::string TApplication::Title() const
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return TitleFromFileName(FromWide(path));
+    // The code in capital hex digits, written by hand: printf's formatting would
+    // link a whole floating-point formatter into the program.
+    char code[16];
+    char* at = code + sizeof(code);
+    unsigned long value = kCppExceptionCode;
+    do {
+        *--at = "0123456789ABCDEF"[value % 16];
+        value /= 16;
+    } while (value != 0);
+    return Format("外部例外 %s", std::string(at, code + sizeof(code)));
 }

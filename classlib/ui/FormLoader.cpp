@@ -1,9 +1,11 @@
 #include "FormLoader.h"
 
 #include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "FileStreams.h"
-#include "Forms.h"
 #include "SysUtils.h"
 #include "Text.h"
 
@@ -76,15 +78,155 @@ std::string InCapitals(std::string name)
     return name;
 }
 
+class TReader;
+
+// Sets the named property of a component from the value being read; false when
+// the component's class has no such property.
+using TPropertySetter = bool (*)(TReader& reader, TControl& component, std::string_view name);
+
+// Reads one description. The tables below say, for each class, which properties
+// it reads and how: each asks for the kind of value it expects and hands it to a
+// setter of the component.
+class TReader {
+public:
+    TReader(TForm& root, const TFormClass& formClass, std::string resourceName, std::string text);
+    void ReadRoot();
+
+    // The value of the property being read; each raises unless the whole value
+    // is of its kind.
+    int ReadInteger();
+    std::string ReadString();
+    std::string ReadIdent();
+    // A colour by its name: clBtnFace or clWindowText.
+    TColor ReadColor();
+    // A character set by its name: SHIFTJIS_CHARSET.
+    BYTE ReadCharset();
+    // The handler that the form class publishes under the name the value gives,
+    // for the event being read.
+    TNotifyEvent ReadMethod();
+    // The empty set: "[]".
+    void ReadEmptySet();
+
+private:
+    // Raises EReadError for the line being read.
+    [[noreturn]] void Error(const std::string& fault) const;
+    bool NextLine();
+    // Reads "object <name>: <class>".
+    void ReadObjectHeader(std::string& name, std::string& className);
+    // Reads the properties of the object named objectName_, up to its "end", and
+    // with them the components of the form's own object (the root).
+    void ReadObjectBody(TControl& component, TPropertySetter setProperty, bool isRoot);
+    void ReadComponent();
+    void Bind(const std::string& name, TComponent* component);
+
+    TForm& root_;
+    const TFormClass& formClass_;
+    std::string resourceName_;
+    std::string text_;
+    std::size_t next_ = 0;  // where the line after the current one begins
+    int lineNumber_ = 0;
+    std::string_view line_;          // the current line, without its indentation
+    std::string objectName_;         // the object whose properties are being read
+    std::string property_;           // the property being read
+    std::string_view value_;         // what follows "=" on a property's line
+    std::vector<bool> fieldsBound_;  // one for each of formClass_.fields
+};
+
+// A property that the reader sets on a component of class C.
+template <typename C>
+struct TProperty {
+    std::string_view name;
+    void (*set)(TReader& reader, C& component);
+};
+
+template <typename C, std::size_t N>
+bool SetFrom(const TProperty<C> (&properties)[N], TReader& reader, C& component, std::string_view name)
+{
+    for (const TProperty<C>& property : properties) {
+        if (property.name == name) {
+            property.set(reader, component);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every control's bounds.
+constexpr TProperty<TControl> kControlProperties[] = {
+    {"Left", [](TReader& reader, TControl& control) { control.SetLeft(reader.ReadInteger()); }},
+    {"Top", [](TReader& reader, TControl& control) { control.SetTop(reader.ReadInteger()); }},
+    {"Width", [](TReader& reader, TControl& control) { control.SetWidth(reader.ReadInteger()); }},
+    {"Height", [](TReader& reader, TControl& control) { control.SetHeight(reader.ReadInteger()); }},
+};
+
+constexpr TProperty<TButton> kButtonProperties[] = {
+    {"Caption", [](TReader& reader, TButton& button) { button.SetCaption(reader.ReadString()); }},
+    {"TabOrder", [](TReader& reader, TButton& button) { button.SetTabOrder(reader.ReadInteger()); }},
+    {"OnClick", [](TReader& reader, TButton& button) { button.OnClick = reader.ReadMethod(); }},
+};
+
+constexpr TProperty<TForm> kFormProperties[] = {
+    {"Caption", [](TReader& reader, TForm& form) { form.SetCaption(reader.ReadString()); }},
+    {"Color", [](TReader& reader, TForm& form) { form.SetColor(reader.ReadColor()); }},
+    {"Font.Charset", [](TReader& reader, TForm& form) { form.Font().SetCharset(reader.ReadCharset()); }},
+    // Kept with the font; the buttons write in the system's window-text colour,
+    // which is what the descriptions give.
+    {"Font.Color", [](TReader& reader, TForm& form) { form.Font().SetColor(reader.ReadColor()); }},
+    {"Font.Height", [](TReader& reader, TForm& form) { form.Font().SetHeight(reader.ReadInteger()); }},
+    {"Font.Name", [](TReader& reader, TForm& form) { form.Font().SetName(reader.ReadString()); }},
+    // Regular: no other style is offered.
+    {"Font.Style", [](TReader& reader, TForm&) { reader.ReadEmptySet(); }},
+    // True and False: OnCreate always runs inside construction, right after the
+    // description, and nothing is rescaled for the display's density.
+    {"OldCreateOrder", [](TReader& reader, TForm&) { reader.ReadIdent(); }},
+    {"Scaled", [](TReader& reader, TForm&) { reader.ReadIdent(); }},
+    // Design-time metrics: without scaling they change nothing.
+    {"PixelsPerInch", [](TReader& reader, TForm&) { reader.ReadInteger(); }},
+    {"TextHeight", [](TReader& reader, TForm&) { reader.ReadInteger(); }},
+    {"OnCreate", [](TReader& reader, TForm& form) { form.OnCreate = reader.ReadMethod(); }},
+    {"OnShow", [](TReader& reader, TForm& form) { form.OnShow = reader.ReadMethod(); }},
+};
+
+bool SetImageProperty(TReader& reader, TControl& image, std::string_view name)
+{
+    return SetFrom(kControlProperties, reader, image, name);
+}
+
+bool SetButtonProperty(TReader& reader, TControl& button, std::string_view name)
+{
+    return SetFrom(kButtonProperties, reader, static_cast<TButton&>(button), name) ||
+           SetFrom(kControlProperties, reader, button, name);
+}
+
+bool SetFormProperty(TReader& reader, TControl& form, std::string_view name)
+{
+    return SetFrom(kFormProperties, reader, static_cast<TForm&>(form), name) ||
+           SetFrom(kControlProperties, reader, form, name);
+}
+
+// The classes of component that a form's description may hold.
+struct TComponentClass {
+    std::string_view name;
+    // Makes a component of the class, owned by the form and put on it.
+    TControl* (*create)(TForm& form);
+    TPropertySetter setProperty;
+};
+
+constexpr TComponentClass kComponentClasses[] = {
+    {"TButton", [](TForm& form) -> TControl* { return new TButton(&form, &form); }, &SetButtonProperty},
+    {"TImage", [](TForm& form) -> TControl* { return new TImage(&form, &form); }, &SetImageProperty},
+};
+
 }  // namespace
 
-void ReadForm(TForm& form, const TFormClass& formClass)
+void InitForm(TForm& form, const TFormClass& formClass)
 {
     const std::string resourceName = InCapitals(formClass.name);
     TResourceStream stream(resourceName);
     std::string text(std::size_t(stream.Remaining()), '\0');
     stream.ReadBuffer(text.data(), std::int64_t(text.size()));
     TReader(form, formClass, resourceName, std::move(text)).ReadRoot();
+    form.DoCreate();
 }
 
 TReader::TReader(TForm& root, const TFormClass& formClass, std::string resourceName, std::string text)
@@ -104,7 +246,7 @@ void TReader::ReadRoot()
     NextLine();
     std::string className;
     ReadObjectHeader(objectName_, className);
-    ReadObjectBody(root_, true);
+    ReadObjectBody(root_, &SetFormProperty, true);
     if (NextLine()) Error("最後の end の後に行が続いています");
 
     for (std::size_t i = 0; i < fieldsBound_.size(); ++i) {
@@ -144,7 +286,7 @@ void TReader::ReadObjectHeader(std::string& name, std::string& className)
     }
 }
 
-void TReader::ReadObjectBody(TControl& component, bool isRoot)
+void TReader::ReadObjectBody(TControl& component, TPropertySetter setProperty, bool isRoot)
 {
     while (NextLine()) {
         if (line_ == "end") return;
@@ -157,7 +299,7 @@ void TReader::ReadObjectBody(TControl& component, bool isRoot)
         if (equals == std::string_view::npos || !IsPropertyName(name)) Error("'プロパティ = 値' のはずです");
         property_ = name;
         value_ = Trimmed(line_.substr(equals + 1));
-        component.ReadProperty(*this, property_);
+        if (!setProperty(*this, component, property_)) Error("プロパティ " + property_ + " はありません");
     }
     Error("end がありません");
 }
@@ -168,17 +310,15 @@ void TReader::ReadComponent()
     std::string className;
     ReadObjectHeader(objectName_, className);
 
-    // The form owns what is made here from the start, whatever happens next.
-    TControl* component = nullptr;
-    if (className == "TButton") {
-        component = new TButton(&root_);
-    } else if (className == "TImage") {
-        component = new TImage(&root_);
-    } else {
-        Error("クラス " + className + " はありません");
+    const TComponentClass* componentClass = nullptr;
+    for (const TComponentClass& each : kComponentClasses) {
+        if (each.name == className) componentClass = &each;
     }
+    if (componentClass == nullptr) Error("クラス " + className + " はありません");
+    // The form owns what is made here from the start, whatever happens next.
+    TControl* const component = componentClass->create(root_);
     Bind(objectName_, component);
-    ReadObjectBody(*component, false);
+    ReadObjectBody(*component, componentClass->setProperty, false);
     objectName_ = rootName;
 }
 
@@ -249,11 +389,10 @@ BYTE TReader::ReadCharset()
 TNotifyEvent TReader::ReadMethod()
 {
     const std::string name = ReadIdent();
-    const std::string event = objectName_ + "." + property_;
-    for (const TEventHandler& handler : formClass_.handlers) {
-        if (event != handler.event || name != handler.name) continue;
+    for (const TPublishedMethod& method : formClass_.methods) {
+        if (name != method.name || property_ != method.event) continue;
         TForm& form = root_;
-        const auto call = handler.call;
+        const auto call = method.call;
         return [&form, call](TObject* sender) { call(form, sender); };
     }
     Error("ハンドラ " + name + " はありません");
@@ -262,11 +401,6 @@ TNotifyEvent TReader::ReadMethod()
 void TReader::ReadEmptySet()
 {
     if (value_ != "[]") Error("[] のはずです");
-}
-
-void TReader::UnknownProperty(const std::string& name)
-{
-    Error("プロパティ " + name + " はありません");
 }
 
 void TReader::Error(const std::string& fault) const

@@ -2,58 +2,67 @@
 
 #include <algorithm>
 
-#include "Application.h"
 #include "Text.h"
 
 namespace {
 
 const wchar_t kFormClass[] = L"TForm";
 
-// The show commands that leave a window minimised.
-bool Minimises(int showCommand)
-{
-    return showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE ||
-           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
-}
+// The window class of every form; 0 until it is registered.
+ATOM formClass = 0;
 
 }  // namespace
 
-TForm::TForm(TComponent* owner) : TControl(owner, nullptr) {}
+TForm::TForm(TComponent* owner) : TControl(owner, nullptr)
+{
+    font_.SetOnChange([this] {
+        for (TControl* control : controls_) control->ParentFontChanged();
+    });
+}
 
 TForm::~TForm()
 {
     // The controls' windows go before the form's, which would take them along.
     DestroyComponents();
-    if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
-    if (Application->shownOnRestore_ == this) Application->shownOnRestore_ = nullptr;
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (handle_) SetWindowTextW(handle_.get(), ToWide(caption_).c_str());
+}
+
+void TForm::SetColor(TColor color)
+{
+    color_ = color;
+    background_.reset();
+    if (handle_) InvalidateRect(handle_.get(), nullptr, TRUE);
+}
+
+void TForm::DoCreate()
+{
+    RunHandler(OnCreate);
 }
 
 void TForm::Show(int showCommand)
 {
     const HWND window = Handle();
-    if (!IsWindowVisible(window)) {
-        if (Minimises(showCommand)) {
-            Application->MinimizeUntilRestored(this, showCommand);
-            return;
-        }
-        RunHandler(OnShow);
-    }
+    if (!IsWindowVisible(window)) RunHandler(OnShow);
     ShowWindow(window, showCommand);
 }
 
 void TForm::Close()
 {
-    if (Application->MainForm() == this) {
-        Application->Terminate();
+    if (closeAction_) {
+        closeAction_();
     } else if (handle_) {
         ShowWindow(handle_.get(), SW_HIDE);
     }
 }
 
-void TForm::InitForm(const TFormClass& formClass)
+bool TForm::IsFormWindow(HWND window)
 {
-    ReadForm(*this, formClass);
-    RunHandler(OnCreate);
+    return formClass != 0 && GetClassLongPtrW(window, GCW_ATOM) == formClass;
 }
 
 void TForm::RunHandler(const TNotifyEvent& handler)
@@ -62,17 +71,15 @@ void TForm::RunHandler(const TNotifyEvent& handler)
     try {
         handler(this);
     } catch (...) {
-        Application->HandleException(this);
+        HandleEscapedException(this);
     }
 }
 
 void TForm::CreateHandle()
 {
-    handle_.reset(CreateWindowHandle(nullptr, 0));
+    handle_.reset(CreateWindowHandle(nullptr));
     if (!handle_) RaiseOutOfResources();
-    for (TControl* control : controls_) {
-        if (!control->handle_) CreateControlWindow(*control);
-    }
+    for (TControl* control : controls_) control->Handle();
     // Tab follows the order of the windows from the top: the controls that have a
     // tab order go to the bottom, one after the other in that order.
     std::vector<TControl*> ordered;
@@ -82,58 +89,16 @@ void TForm::CreateHandle()
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (TControl* control : ordered) {
-        SetWindowPos(control->handle_.get(), HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(control->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     UpdateScrollBars(handle_.get());
 }
 
-ATOM TForm::WindowClass()
+HWND TForm::CreateWindowHandle(HWND)
 {
-    static const ATOM atom = RegisterWindowClass(kFormClass, &TForm::WindowProc);
-    return atom;
-}
-
-HWND TForm::CreateWindowHandle(HWND, int)
-{
-    if (WindowClass() == 0) RaiseOutOfResources();
+    RegisteredWindowClass(formClass, kFormClass, &TForm::WindowProc);
     return CreateWindowExW(0, kFormClass, ToWide(caption_).c_str(), WS_OVERLAPPEDWINDOW, left_, top_, width_,
                            height_, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-}
-
-void TForm::ReadProperty(TReader& reader, const std::string& name)
-{
-    if (name == "Caption") {
-        caption_ = reader.ReadString();
-    } else if (name == "Color") {
-        color_ = reader.ReadColor();
-    } else if (name == "Font.Charset") {
-        font_.SetCharset(reader.ReadCharset());
-    } else if (name == "Font.Color") {
-        // The buttons write in the system's window-text colour, which is what the
-        // descriptions give.
-        reader.ReadColor();
-    } else if (name == "Font.Height") {
-        font_.SetHeight(reader.ReadInteger());
-    } else if (name == "Font.Name") {
-        font_.SetName(reader.ReadString());
-    } else if (name == "Font.Style") {
-        // Regular: no other style is offered.
-        reader.ReadEmptySet();
-    } else if (name == "OldCreateOrder" || name == "Scaled") {
-        // True and False: OnCreate always runs inside construction, right after
-        // the description, and nothing is rescaled for the display's density.
-        reader.ReadIdent();
-    } else if (name == "PixelsPerInch" || name == "TextHeight") {
-        // Design-time metrics: without scaling they change nothing.
-        reader.ReadInteger();
-    } else if (name == "OnCreate") {
-        OnCreate = reader.ReadMethod();
-    } else if (name == "OnShow") {
-        OnShow = reader.ReadMethod();
-    } else {
-        TControl::ReadProperty(reader, name);
-    }
 }
 
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -148,7 +113,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     try {
         return form->HandleMessage(window, message, wParam, lParam);
     } catch (...) {
-        Application->HandleException(form);
+        HandleEscapedException(form);
         return 0;
     }
 }
@@ -192,7 +157,7 @@ void TForm::OnCommand(HWND control, WORD notification)
 {
     if (control == nullptr) return;
     for (TControl* each : controls_) {
-        if (each->handle_.get() == control) {
+        if (each->HandleAllocated() && each->Handle() == control) {
             each->Command(notification);
             return;
         }
@@ -201,11 +166,18 @@ void TForm::OnCommand(HWND control, WORD notification)
 
 bool TForm::OnEraseBackground(HWND window, HDC dc)
 {
-    const UniqueBrush brush(CreateSolidBrush(ColorToRGB(color_)));
-    if (!brush) return false;
+    // A system colour's brush is the system's own, and follows a change of the colour.
+    HBRUSH brush = nullptr;
+    if (color_ & clSystemColor) {
+        brush = GetSysColorBrush(int(color_ & 0xFF));
+    } else {
+        if (!background_) background_.reset(CreateSolidBrush(ColorToRGB(color_)));
+        brush = background_.get();
+    }
+    if (brush == nullptr) return false;
     RECT client;
     GetClientRect(window, &client);
-    FillRect(dc, &client, brush.get());
+    FillRect(dc, &client, brush);
     return true;
 }
 
@@ -267,26 +239,21 @@ void TForm::OnWindowPosChanged(HWND window)
     height_ = bounds.bottom - bounds.top;
 }
 
-void TForm::AddControl(TControl* control)
+int TForm::InsertControl(TControl& control)
 {
-    controls_.push_back(control);
+    controls_.push_back(&control);
+    return nextControlId_++;
 }
 
-void TForm::RemoveControl(TControl* control)
+void TForm::RemoveControl(TControl& control)
 {
-    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
 }
 
-void TForm::CreateControlWindow(TControl& control)
+void TForm::FocusNext(TControl& control)
 {
-    control.handle_.reset(control.CreateWindowHandle(handle_.get(), nextControlId_++));
-    if (!control.handle_) RaiseOutOfResources();
-    SendMessageW(control.handle_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
-}
-
-void TForm::FocusNextControl(HWND control)
-{
-    const HWND window = handle_.get();
-    const HWND next = GetNextDlgTabItem(window, control, FALSE);
-    SetFocus(next != nullptr && next != control ? next : window);
+    const HWND window = Handle();
+    const HWND from = control.Handle();
+    const HWND next = GetNextDlgTabItem(window, from, FALSE);
+    SetFocus(next != nullptr && next != from ? next : window);
 }

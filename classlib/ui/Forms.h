@@ -1,60 +1,70 @@
-// Forms: top-level windows built from their window descriptions.
+// Forms: top-level windows that controls sit on.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Controls.h"
-#include "FormLoader.h"
 #include "Graphics.h"
 
-// A top-level window built from its window description. The window has a
-// sizeable frame, a system menu, minimise and maximise boxes, and scroll bars
-// when it is made smaller than its controls; the controls keep their place when
-// it is resized. The keyboard focus starts on the first control in tab order,
-// Tab moves it on, and Enter or Space clicks the focused button.
-class TForm : public TControl {
+// A top-level window and the controls on it. The window has a sizeable frame, a
+// system menu, minimise and maximise boxes, and scroll bars when it is made
+// smaller than its controls; the controls keep their place when it is resized.
+// The keyboard focus starts on the first control in tab order, Tab moves it on,
+// and Enter or Space clicks the focused button. A form class reads its layout
+// from its window description (see FormLoader.h).
+class TForm : public TControl, public TControlParent {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
     const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    // The client area's background.
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    // The font the controls write with.
+    TFont& Font() override { return font_; }
 
-    // Run at the end of construction (see InitForm), and when the window is about
-    // to be shown (see Show).
+    // Run by DoCreate, and when the window is about to be shown (see Show).
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
 
+    // Runs OnCreate, if set; an exception from it is handed to
+    // HandleEscapedException, and the caller goes on.
+    void DoCreate();
+
     // Shows the window, as ShowWindow does with showCommand. OnShow runs first,
-    // while the window is still hidden, and an exception from it is shown by the
-    // application, the window then being shown all the same. A hidden window
-    // asked to show minimised stays hidden: the application stands minimised on
-    // the taskbar in its place, and the window is first shown, OnShow again
-    // running while it is hidden, when the player restores the application.
+    // while the window is still hidden, and an exception from it is handed to
+    // HandleEscapedException, the window then being shown all the same.
     void Show(int showCommand = SW_SHOWNORMAL);
 
-    // Closes the window. Closing the application's main form ends the
-    // application, the window staying on the screen until the application has
-    // ended; any other form is hidden. The close box, the system menu and Alt+F4
-    // come here too.
+    // Closes the window: runs the close action when one is set (the application
+    // sets its main form's, which ends the application, the window staying on the
+    // screen until it has ended), and hides the window otherwise. The close box,
+    // the system menu and Alt+F4 come here too.
     void Close();
+    void SetCloseAction(std::function<void()> action) { closeAction_ = std::move(action); }
+
+    // Whether window is a form's: the keys that move between and press the
+    // controls of a form (Tab, Enter, Space, the arrows) are its to handle.
+    static bool IsFormWindow(HWND window);
 
 protected:
-    // For the constructor of a form class: reads the class's window description
-    // (see FormLoader.h), then runs OnCreate. An exception from OnCreate is shown
-    // by the application and construction goes on; one from reading the
-    // description goes to the caller.
-    void InitForm(const TFormClass& formClass);
-
     void CreateHandle() override;
-    HWND CreateWindowHandle(HWND parentWindow, int id) override;
-    void ReadProperty(TReader& reader, const std::string& name) override;
+    HWND CreateWindowHandle(HWND parentWindow) override;
 
 private:
-    // The window class of every form, registered when first asked for; 0 when it cannot be.
-    static ATOM WindowClass();
+    // For the controls on the form.
+    int InsertControl(TControl& control) override;
+    void RemoveControl(TControl& control) override;
+    HWND ParentHandle() override { return Handle(); }
+    void FocusNext(TControl& control) override;
+    POINT ScrollOffset() const override { return scroll_; }
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(HWND control, WORD notification);
@@ -67,28 +77,21 @@ private:
     void OnWindowPosChanged(HWND window);
 
     // Runs an OnCreate or OnShow handler, if there is one; an exception from it
-    // is shown by the application.
+    // is handed to HandleEscapedException.
     void RunHandler(const TNotifyEvent& handler);
-
-    // For the controls on the form.
-    void AddControl(TControl* control);
-    void RemoveControl(TControl* control);
-    void CreateControlWindow(TControl& control);
-    void FocusNextControl(HWND control);
-    POINT ScrollPosition() const { return scroll_; }
 
     void UpdateScrollBars(HWND window);
     void ScrollTo(HWND window, int x, int y);
 
     std::string caption_;
-    TColor color_ = clBtnFace;  // the client area's background
+    TColor color_ = clBtnFace;
+    // The brush of a colour of its own; a system colour's is the system's.
+    UniqueBrush background_;
     TFont font_;
+    std::function<void()> closeAction_;
     std::vector<TControl*> controls_;
     int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which dialog keys send
     POINT scroll_{0, 0};
     bool updatingScrollBars_ = false;
     HWND focused_ = nullptr;  // the control that had the focus when the window was last left
-
-    friend class TControl;
-    friend class TApplication;
 };

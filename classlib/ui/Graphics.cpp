@@ -72,19 +72,33 @@ HBRUSH TBrush::Handle()
 void TFont::SetName(const std::string& name)
 {
     name_ = name;
-    handle_.reset();
+    Changed();
 }
 
 void TFont::SetCharset(BYTE charset)
 {
     charset_ = charset;
-    handle_.reset();
+    Changed();
 }
 
 void TFont::SetHeight(int height)
 {
     height_ = height;
-    handle_.reset();
+    Changed();
+}
+
+void TFont::Changed()
+{
+    // The old font lives until the windows that write with it have the new one.
+    UniqueFont old = std::move(handle_);
+    if (!old || !onChange_) return;
+    try {
+        onChange_();
+    } catch (...) {
+        // No new font could be made: the windows keep the old one, which stays.
+        if (!handle_) handle_ = std::move(old);
+        throw;
+    }
 }
 
 HFONT TFont::Handle()

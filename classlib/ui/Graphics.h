@@ -59,6 +59,9 @@ private:
 };
 
 // How text is written: face, character set, height and colour, regular style.
+// A change of face, character set or height makes a new GDI font; windows that
+// write with the old one are handed the new one (see SetOnChange) before the old
+// one is deleted.
 //
 // The face is "ＭＳ Ｐゴシック" with SHIFTJIS_CHARSET on every system, not only on a
 // Japanese one: the program's texts are Japanese, and the font mapper gives the
@@ -80,12 +83,19 @@ public:
     // The GDI font, made when first asked for after a change.
     HFONT Handle();
 
+    // Run after a change that replaced a GDI font already made, while the old one
+    // still exists: whoever gave the old one to a window gives it Handle() instead.
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
 private:
+    void Changed();
+
     std::string name_ = "ＭＳ Ｐゴシック";
     BYTE charset_ = SHIFTJIS_CHARSET;
     int height_ = -12;
     TColor color_ = clWindowText;
     UniqueFont handle_;
+    std::function<void()> onChange_;
 };
 
 // The drawing surface of a picture: a white 32-bit bitmap of a fixed size, 8 bits

@@ -1,11 +1,10 @@
 // The application object: handling what is waiting, its message boxes, the
 // message dialog, and its life with a main form. Ending the application and
-// making its main form happen once in a process, so those tests run in a child
-// process of their own (GoogleTest's death tests, here ending normally).
+// making its main form happen once in an application's life, so those tests each
+// make an application of their own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,15 +26,6 @@ std::unique_ptr<TTestForm> ShownForm()
     SetForegroundWindow(form->Handle());
     Application->ProcessMessages();
     return form;
-}
-
-// Runs body in the child process of a death test, which then exits with 0 when
-// every check held.
-void InOwnProcess(const std::function<void(TChildChecks&)>& body)
-{
-    TChildChecks checks;
-    body(checks);
-    checks.Exit();
 }
 
 TEST(ProcessMessages, HandlesWhatIsWaitingPaintIncludedAndReturns)
@@ -130,43 +120,69 @@ TEST(CreateForm, ResetsTheReferenceWhenConstructionRaises)
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
-TEST(ApplicationLifecycleDeathTest, CreateFormSetsTheReferenceFirstAndMakesTheFirstFormMain)
-{
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    TTestForm* first = nullptr;
-                    bool referenceSetInCreate = false;
-                    TTestForm::Script.create = [&](TTestForm& form) {
-                        referenceSetInCreate = first == &form;
-                    };
-                    Application->CreateForm(first);
-                    checks.Expect(referenceSetInCreate, "the reference is set before OnCreate runs");
-                    checks.Expect(Application->MainForm() == first, "the first form is the main form");
-                    checks.Expect(FindWindowW(L"TForm", L"テスト用ウィンドウ") != nullptr,
-                                  "the main form has its window at once");
-                    checks.Expect(!IsWindowVisible(first->Handle()), "the main form is not shown yet");
+// A test with a fresh application of its own in the place of the program's.
+class ApplicationLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { TTestForm::Script = {}; }
+    void TearDown() override { TTestForm::Script = {}; }
 
-                    TTestForm::Script = {};
-                    TTestForm* second = nullptr;
-                    Application->CreateForm(second);
-                    checks.Expect(Application->MainForm() == first, "a second form does not become main");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    TOwnApplication application_;
+};
+
+TEST_F(ApplicationLifecycle, CreateFormSetsTheReferenceFirstAndMakesTheFirstFormMain)
+{
+    TTestForm* first = nullptr;
+    bool referenceSetInCreate = false;
+    TTestForm::Script.create = [&](TTestForm& form) { referenceSetInCreate = first == &form; };
+    Application->CreateForm(first);
+    EXPECT_TRUE(referenceSetInCreate) << "the reference is set before OnCreate runs";
+    EXPECT_EQ(Application->MainForm(), first) << "the first form is the main form";
+    EXPECT_NE(FindWindowW(L"TForm", L"テスト用ウィンドウ"), nullptr)
+        << "the main form has its window at once";
+    EXPECT_FALSE(IsWindowVisible(first->Handle())) << "the main form is not shown yet";
+
+    TTestForm::Script = {};
+    TTestForm* second = nullptr;
+    Application->CreateForm(second);
+    EXPECT_EQ(Application->MainForm(), first) << "a second form does not become main";
 }
 
-TEST(ApplicationLifecycleDeathTest, ClosingTheMainFormEndsTheApplicationWithTheWindowStillShown)
+TEST_F(ApplicationLifecycle, ClosingTheMainFormEndsTheApplicationWithTheWindowStillShown)
 {
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    TTestForm* form = nullptr;
-                    Application->CreateForm(form);
-                    form->Show();
-                    form->Close();
-                    checks.Expect(!Application->Terminated(),
-                                  "nothing ends before the quit request is taken");
-                    Application->ProcessMessages();
-                    checks.Expect(Application->Terminated(), "the application is terminated");
-                    checks.Expect(IsWindowVisible(form->Handle()) != FALSE, "the window is not hidden");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    form->Close();
+    EXPECT_FALSE(Application->Terminated()) << "nothing ends before the quit request is taken";
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated()) << "the application is terminated";
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window is not hidden";
+}
+
+TEST_F(ApplicationLifecycle, DestroyFormsTakesTheMainFormAndItsWindowsAndForgetsIt)
+{
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    const HWND window = form->Handle();
+    const HWND button = form->Sooner->Handle();
+    Application->DestroyForms();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(button));
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(ApplicationLifecycle, AFormThatGoesIsForgottenEvenWhileTheApplicationStandsInForIt)
+{
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->ShowForm(*form, SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(IsIconic(Application->Handle()));
+    delete form;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    // Restored, the application has no form left to show, and shows none.
+    SendMessageW(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(FindWindowW(L"TForm", L"テスト用ウィンドウ"), nullptr);
 }
 
 struct CloseRequest {
@@ -179,27 +195,24 @@ struct CloseRequest {
     LPARAM lParam;
 };
 
-class CloseRequestDeathTest : public ::testing::TestWithParam<CloseRequest> {};
+class CloseRequestTest : public ApplicationLifecycle, public ::testing::WithParamInterface<CloseRequest> {};
 
-TEST_P(CloseRequestDeathTest, EndsTheApplicationAsTheExitButtonDoes)
+TEST_P(CloseRequestTest, EndsTheApplicationAsTheExitButtonDoes)
 {
-    EXPECT_EXIT(InOwnProcess([this](TChildChecks& checks) {
-                    TTestForm* form = nullptr;
-                    Application->CreateForm(form);
-                    form->Show();
-                    SetForegroundWindow(form->Handle());
-                    Application->ProcessMessages();
-                    PostMessageW(GetParam().toFocus ? GetFocus() : form->Handle(), GetParam().message,
-                                 GetParam().wParam, GetParam().lParam);
-                    Application->ProcessMessages();
-                    checks.Expect(Application->Terminated(), GetParam().what);
-                    checks.Expect(IsWindowVisible(form->Handle()) != FALSE, "the window is not hidden");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    SetForegroundWindow(form->Handle());
+    Application->ProcessMessages();
+    PostMessageW(GetParam().toFocus ? GetFocus() : form->Handle(), GetParam().message, GetParam().wParam,
+                 GetParam().lParam);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated()) << GetParam().what;
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window is not hidden";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, CloseRequestDeathTest,
+    Requests, CloseRequestTest,
     ::testing::Values(CloseRequest{"CloseBox", "the close message", false, WM_CLOSE, 0, 0},
                       CloseRequest{"SystemMenu", "the system menu's close", false, WM_SYSCOMMAND, SC_CLOSE,
                                    0},
@@ -207,111 +220,91 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseRequest{"AltF4", "Alt+F4", true, WM_SYSKEYDOWN, VK_F4, LPARAM(1 | (1 << 29))}),
     CaseName());
 
-TEST(ApplicationLifecycleDeathTest, RunShowsTheMainFormRunsOnShowAndReturnsWhenTerminated)
+TEST_F(ApplicationLifecycle, RunShowsTheMainFormRunsOnShowAndReturnsWhenTerminated)
 {
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    TTestForm::Script.show = [](TTestForm& form) { form.Close(); };
-                    TTestForm* form = nullptr;
-                    Application->CreateForm(form);
-                    Application->Run();
-                    checks.Expect(form->shows == 1, "OnShow ran once");
-                    checks.Expect(!form->visibleAtShow, "OnShow ran while the window was hidden");
-                    checks.Expect(IsWindowVisible(form->Handle()) != FALSE, "the window was shown");
-                    checks.Expect(Application->Terminated(), "the application is terminated");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    TTestForm::Script.show = [](TTestForm& form) { form.Close(); };
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->Run();
+    EXPECT_EQ(form->shows, 1) << "OnShow ran once";
+    EXPECT_FALSE(form->visibleAtShow) << "OnShow ran while the window was hidden";
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window was shown";
+    EXPECT_TRUE(Application->Terminated()) << "the application is terminated";
 }
 
-TEST(ApplicationLifecycleDeathTest, ClosingTheApplicationWhileItStandsMinimisedEndsIt)
+TEST_F(ApplicationLifecycle, ClosingTheApplicationWhileItStandsMinimisedEndsIt)
 {
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    TTestForm* form = nullptr;
-                    Application->CreateForm(form);
-                    form->Show(SW_SHOWMINNOACTIVE);
-                    // The taskbar's close command.
-                    PostMessageW(Application->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-                    Application->ProcessMessages();
-                    checks.Expect(Application->Terminated(), "the application is terminated");
-                    checks.Expect(form->shows == 0, "the form was never shown");
-                    checks.Expect(IsWindow(Application->Handle()) != FALSE, "the hidden window stays");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->ShowForm(*form, SW_SHOWMINNOACTIVE);
+    // The taskbar's close command.
+    PostMessageW(Application->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated()) << "the application is terminated";
+    EXPECT_EQ(form->shows, 0) << "the form was never shown";
+    EXPECT_TRUE(IsWindow(Application->Handle())) << "the hidden window stays";
 }
 
-TEST(ApplicationLifecycleDeathTest, RunShowsAnExceptionFromAHandlerAndGoesOn)
+TEST_F(ApplicationLifecycle, RunShowsAnExceptionFromAHandlerAndGoesOn)
 {
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    TTestForm::Script.show = [](TTestForm& form) {
-                        PostMessageW(form.Sooner->Handle(), BM_CLICK, 0, 0);
-                    };
-                    TTestForm::Script.soonerClick = [](TTestForm& form) {
-                        if (form.soonerClicks == 1) throw EWriteError("ストリームへの書き込みエラー");
-                        form.Close();
-                    };
-                    TTestForm* form = nullptr;
-                    // The second click is queued behind the box's OK, for the loop after the box.
-                    const TMessageBoxWatcher watcher([&](HWND box) {
-                        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-                        PostMessageW(form->Sooner->Handle(), BM_CLICK, 0, 0);
-                    });
-                    Application->CreateForm(form);
-                    Application->Run();
-                    checks.Expect(form->soonerClicks == 2, "the second click ran after the failed first");
-                    checks.Expect(watcher.Boxes().size() == 1, "one box was shown");
-                    checks.Expect(!watcher.Boxes().empty() &&
-                                      watcher.Boxes()[0].text == L"ストリームへの書き込みエラー.",
-                                  "the box showed the message with a full stop");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    TTestForm::Script.show = [](TTestForm& form) { PostMessageW(form.Sooner->Handle(), BM_CLICK, 0, 0); };
+    TTestForm::Script.soonerClick = [](TTestForm& form) {
+        if (form.soonerClicks == 1) throw EWriteError("ストリームへの書き込みエラー");
+        form.Close();
+    };
+    TTestForm* form = nullptr;
+    // The second click is queued behind the box's OK, for the loop after the box.
+    const TMessageBoxWatcher watcher([&](HWND box) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        PostMessageW(form->Sooner->Handle(), BM_CLICK, 0, 0);
+    });
+    Application->CreateForm(form);
+    Application->Run();
+    EXPECT_EQ(form->soonerClicks, 2) << "the second click ran after the failed first";
+    ASSERT_EQ(watcher.Boxes().size(), 1u) << "one box was shown";
+    EXPECT_EQ(watcher.Boxes()[0].text, L"ストリームへの書き込みエラー.")
+        << "the box showed the message with a full stop";
 }
 
-TEST(ApplicationLifecycleDeathTest, ProcessMessagesTakesAQuitRequestAsTerminationAndHandlesTheRest)
+TEST_F(ApplicationLifecycle, ProcessMessagesTakesAQuitRequestAsTerminationAndHandlesTheRest)
 {
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    const auto form = ShownForm();
-                    PostQuitMessage(0);
-                    PostMessageW(form->Sooner->Handle(), BM_CLICK, 0, 0);
-                    // The system hands out paint requests only after the quit request.
-                    InvalidateRect(form->Picture->Handle(), nullptr, FALSE);
-                    Application->ProcessMessages();
-                    checks.Expect(Application->Terminated(), "the application is terminated");
-                    checks.Expect(form->soonerClicks == 1, "the click was handled as well");
-                    RECT dirty{};
-                    checks.Expect(!GetUpdateRect(form->Picture->Handle(), &dirty, FALSE),
-                                  "the paint request after it was handled as well");
-                    MSG message;
-                    checks.Expect(!PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE),
-                                  "the quit request is taken, not left");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    const auto form = ShownForm();
+    PostQuitMessage(0);
+    PostMessageW(form->Sooner->Handle(), BM_CLICK, 0, 0);
+    // The system hands out paint requests only after the quit request.
+    InvalidateRect(form->Picture->Handle(), nullptr, FALSE);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated()) << "the application is terminated";
+    EXPECT_EQ(form->soonerClicks, 1) << "the click was handled as well";
+    RECT dirty{};
+    EXPECT_FALSE(GetUpdateRect(form->Picture->Handle(), &dirty, FALSE))
+        << "the paint request after it was handled as well";
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        << "the quit request is taken, not left";
 }
 
 // The update run's case: the close box is used right after the start button, so
 // the close request is waiting when the run lets messages through once.
-TEST(ApplicationLifecycleDeathTest, AMessageDialogAfterTerminationClosesAtOnce)
+TEST_F(ApplicationLifecycle, AMessageDialogAfterTerminationClosesAtOnce)
 {
-    EXPECT_EXIT(InOwnProcess([](TChildChecks& checks) {
-                    int dialogResult = 0;
-                    TTestForm::Script.show = [](TTestForm& form) {
-                        PostMessageW(form.Sooner->Handle(), BM_CLICK, 0, 0);
-                    };
-                    TTestForm::Script.soonerClick = [&](TTestForm& form) {
-                        form.Sooner->SetEnabled(false);
-                        form.Later->SetEnabled(false);
-                        PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
-                        Application->ProcessMessages();
-                        dialogResult = MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
-                        form.Close();
-                    };
-                    const TMessageBoxWatcher watcher;
-                    TTestForm* form = nullptr;
-                    Application->CreateForm(form);
-                    Application->Run();
-                    checks.Expect(form->soonerClicks == 1, "the run went through");
-                    checks.Expect(dialogResult == mrCancel, "the dialog closed by itself");
-                    checks.Expect(watcher.Boxes().empty(), "no box was shown");
-                }),
-                ::testing::ExitedWithCode(0), "");
+    int dialogResult = 0;
+    TTestForm::Script.show = [](TTestForm& form) { PostMessageW(form.Sooner->Handle(), BM_CLICK, 0, 0); };
+    TTestForm::Script.soonerClick = [&](TTestForm& form) {
+        form.Sooner->SetEnabled(false);
+        form.Later->SetEnabled(false);
+        PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+        Application->ProcessMessages();
+        dialogResult = MessageDlg("アップデート完了しました", mtInformation, {mbOK}, 0);
+        form.Close();
+    };
+    const TMessageBoxWatcher watcher;
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->Run();
+    EXPECT_EQ(form->soonerClicks, 1) << "the run went through";
+    EXPECT_EQ(dialogResult, mrCancel) << "the dialog closed by itself";
+    EXPECT_TRUE(watcher.Boxes().empty()) << "no box was shown";
 }
 
 }  // namespace

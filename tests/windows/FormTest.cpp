@@ -114,6 +114,22 @@ TEST_F(FormTest, GivesItsButtonsTheDescriptionsFont)
     EXPECT_FALSE(described.lfItalic);
 }
 
+TEST_F(FormTest, HandsItsButtonsTheNewFontWhenItsFontChanges)
+{
+    Make();
+    // The buttons' windows first, with the description's font.
+    form_->Handle();
+    form_->Font().SetHeight(-16);
+    for (TButton* button : {form_->Sooner, form_->Later}) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(button->Handle(), WM_GETFONT, 0, 0));
+        LOGFONTW written{};
+        // A deleted font has no description to give.
+        ASSERT_NE(GetObjectW(font, sizeof(written), &written), 0);
+        EXPECT_EQ(written.lfHeight, -16);
+        EXPECT_EQ(std::wstring(written.lfFaceName), L"ＭＳ Ｐゴシック");
+    }
+}
+
 TEST_F(FormTest, HasASizeableFrameASystemMenuAndBothBoxes)
 {
     Make();
@@ -199,7 +215,7 @@ TEST_F(FormTest, ShowsAnExceptionFromOnShowAndShowsTheWindowAllTheSame)
 TEST_F(FormTest, ShownMinimisedRunsOnShowWhenFirstRestored)
 {
     Make();
-    form_->Show(SW_SHOWMINNOACTIVE);
+    Application->ShowForm(*form_, SW_SHOWMINNOACTIVE);
     EXPECT_EQ(form_->shows, 0);
     // The form stays hidden; the application stands minimised on the taskbar.
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));
@@ -360,13 +376,46 @@ TEST_F(FormTest, ShowsAForeignExceptionAsAnExternalOne)
     EXPECT_EQ(watcher.Boxes()[0].icon, SystemIcon(IDI_ERROR));
 }
 
+TEST(WindowClass, ARefusedRegistrationRaisesItsOwnErrorAndIsTriedAgain)
+{
+    const wchar_t name[] = L"TTakenForTheTest";
+    WNDCLASSEXW taken{};
+    taken.cbSize = sizeof(taken);
+    taken.lpfnWndProc = DefWindowProcW;
+    taken.hInstance = GetModuleHandleW(nullptr);
+    taken.lpszClassName = name;
+    ASSERT_NE(RegisterClassExW(&taken), 0);
+
+    ATOM atom = 0;
+    SetLastError(ERROR_INVALID_HANDLE);
+    try {
+        RegisteredWindowClass(atom, name, DefWindowProcW);
+        ADD_FAILURE() << "no exception";
+    } catch (const EOutOfResources& error) {
+        // The text of ERROR_CLASS_ALREADY_EXISTS, not of whatever failed before.
+        wchar_t expected[512] = {};
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       ERROR_CLASS_ALREADY_EXISTS, 0, expected, 512, nullptr);
+        std::wstring text = expected;
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(ToWide(error.Message()), text);
+    }
+    EXPECT_EQ(atom, 0);
+
+    ASSERT_TRUE(UnregisterClassW(name, GetModuleHandleW(nullptr)));
+    EXPECT_NE(RegisteredWindowClass(atom, name, DefWindowProcW), 0);
+    EXPECT_NE(atom, 0);
+    UnregisterClassW(name, GetModuleHandleW(nullptr));
+}
+
 // A form whose description has a fault; each case names its own class, and with
 // it its description.
 class TBrokenForm : public TForm {
 public:
     TButton* Button = nullptr;
 
-    TBrokenForm(TComponent* owner, const TFormClass& formClass) : TForm(owner) { InitForm(formClass); }
+    TBrokenForm(TComponent* owner, const TFormClass& formClass) : TForm(owner) { InitForm(*this, formClass); }
 
     void Click(TObject*) {}
 };
@@ -383,7 +432,7 @@ TEST_P(BrokenDescriptionTest, RaisesAReadErrorThatSaysWhereAndWhat)
 {
     const TFormClass formClass = {GetParam().className,
                                   {PublishedField<&TBrokenForm::Button>("Button")},
-                                  {EventHandler<&TBrokenForm::Click>("Button.OnClick", "Click")}};
+                                  {PublishedMethod<&TBrokenForm::Click>("Click", "OnClick")}};
     try {
         TBrokenForm form(nullptr, formClass);
         ADD_FAILURE() << "no exception";
@@ -403,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "フォーム記述 TUNKNOWNCLASS の 4 行目: クラス TLabel はありません"},
         BrokenCase{"UnknownHandler", "TUnknownHandler",
                    "フォーム記述 TUNKNOWNHANDLER の 3 行目: ハンドラ Clik はありません"},
-        // The form class gives Click to the button's OnClick only.
+        // The form class publishes Click for OnClick events only.
         BrokenCase{"HandlerOfAnotherEvent", "THandlerOfAnotherEvent",
                    "フォーム記述 THANDLEROFANOTHEREVENT の 2 行目: ハンドラ Click はありません"},
         BrokenCase{"MissingComponent", "TMissingComponent",

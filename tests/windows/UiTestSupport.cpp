@@ -1,8 +1,6 @@
 #include "UiTestSupport.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Graphics.h"
 #include "Text.h"
@@ -58,16 +56,16 @@ const TFormClass TTestForm::kClass = {
         PublishedField<&TTestForm::Sooner>("Sooner"),
     },
     {
-        EventHandler<&TTestForm::FormCreate>("TestForm.OnCreate", "FormCreate"),
-        EventHandler<&TTestForm::FormShow>("TestForm.OnShow", "FormShow"),
-        EventHandler<&TTestForm::SoonerClick>("Sooner.OnClick", "SoonerClick"),
-        EventHandler<&TTestForm::LaterClick>("Later.OnClick", "LaterClick"),
+        PublishedMethod<&TTestForm::FormCreate>("FormCreate", "OnCreate"),
+        PublishedMethod<&TTestForm::FormShow>("FormShow", "OnShow"),
+        PublishedMethod<&TTestForm::SoonerClick>("SoonerClick", "OnClick"),
+        PublishedMethod<&TTestForm::LaterClick>("LaterClick", "OnClick"),
     },
 };
 
 TTestForm::TTestForm(TComponent* owner) : TForm(owner)
 {
-    InitForm(kClass);
+    InitForm(*this, kClass);
 }
 
 void TTestForm::FormCreate(TObject*)
@@ -139,17 +137,17 @@ BOOL CALLBACK TMessageBoxWatcher::AnswerBox(HWND window, LPARAM self)
     return TRUE;
 }
 
-void TChildChecks::Expect(bool condition, const char* what)
+TOwnApplication::TOwnApplication() : previous_(Application)
 {
-    if (condition) return;
-    failed_ = true;
-    std::fprintf(stderr, "failed: %s\n", what);
-    std::fflush(stderr);
+    Application = &application_;
 }
 
-void TChildChecks::Exit() const
+TOwnApplication::~TOwnApplication()
 {
-    std::exit(failed_ ? 1 : 0);
+    application_.DestroyForms();
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    Application = previous_;
 }
 
 std::wstring WindowText(HWND window)

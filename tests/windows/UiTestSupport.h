@@ -1,6 +1,6 @@
 // What the class library's window tests share: a form described by a test
 // description, a watcher that answers message boxes and tells what they showed,
-// and a way to run what may happen only once in a process.
+// and an application of a test's own.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "FormLoader.h"
 #include "Forms.h"
 
 // The form of the description TTESTFORM (tests/windows/forms/TestForm.dfm). Its
@@ -99,17 +100,19 @@ private:
     UINT_PTR timer_;
 };
 
-// Checks for a body that runs in a child process, where GoogleTest's own
-// assertions are not reported: each failed check is written to stderr, which
-// GoogleTest shows when the child's exit code says that it failed.
-class TChildChecks {
+// A fresh application of the test's own, in the place of the program's while it
+// lives: no main form, not terminated. Its forms go with it, and so does a quit
+// request that it left untaken.
+class TOwnApplication {
 public:
-    void Expect(bool condition, const char* what);
-    // Ends the child process: exit code 0 when every check held, 1 otherwise.
-    [[noreturn]] void Exit() const;
+    TOwnApplication();
+    TOwnApplication(const TOwnApplication&) = delete;
+    TOwnApplication& operator=(const TOwnApplication&) = delete;
+    ~TOwnApplication();
 
 private:
-    bool failed_ = false;
+    TApplication application_;
+    TApplication* previous_;
 };
 
 // One of the system's icons, such as IDI_ERROR.

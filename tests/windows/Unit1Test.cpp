@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,39 +89,29 @@ TEST_F(Form1Test, IsCentredOnThePrimaryDisplayWhenCreated)
     GTEST_SKIP() << "no expected position for a display of " << width << " × " << height;
 }
 
-// Runs body in the child process of a death test, which then exits with 0 when
-// every check held. The first form made there is the application's main form,
-// whose closing ends the application, as in the updater.
-void InOwnProcess(const std::function<void(TChildChecks&)>& body)
-{
-    TChildChecks checks;
-    body(checks);
-    checks.Exit();
-}
-
-// TForm1 as the updater makes it: the main form, shown once a folder was found.
-TEST(Form1LifecycleDeathTest, ShowingWithAFolderFoundShowsNoBoxAndKeepsTheApplicationRunning)
+// TForm1 as the updater makes it: the main form of a fresh application, shown
+// once a folder was found.
+TEST(Form1Lifecycle, ShowingWithAFolderFoundShowsNoBoxAndKeepsTheApplicationRunning)
 {
     const struct {
         const char* what;
         const char* folder;
     } found[] = {{"a single space", " "}, {"a Japanese folder", "C:\\Games\\ミルカナード\\"}};
     for (const auto& each : found) {
-        const char* folder = each.folder;
-        EXPECT_EXIT(InOwnProcess([folder](TChildChecks& checks) {
-                        const TMessageBoxWatcher watcher;
-                        Application->CreateForm(Form1);
-                        checks.Expect(Application->MainForm() == Form1, "TForm1 is the main form");
-                        const std::size_t boxesBefore = watcher.Boxes().size();
-                        InstallDir = folder;
-                        Form1->Show();
-                        Application->ProcessMessages();
-                        checks.Expect(watcher.Boxes().size() == boxesBefore, "no box was shown");
-                        checks.Expect(!Application->Terminated(), "the application runs on");
-                        checks.Expect(IsWindowVisible(Form1->Handle()) != FALSE, "the window is shown");
-                    }),
-                    ::testing::ExitedWithCode(0), "")
-            << "with " << each.what << " found";
+        SCOPED_TRACE(std::string("with ") + each.what + " found");
+        const TOwnApplication application;
+        const TMessageBoxWatcher watcher;
+        Application->CreateForm(Form1);
+        EXPECT_EQ(Application->MainForm(), Form1) << "TForm1 is the main form";
+        const std::size_t boxesBefore = watcher.Boxes().size();
+        InstallDir = each.folder;
+        Form1->Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(watcher.Boxes().size(), boxesBefore) << "no box was shown";
+        EXPECT_FALSE(Application->Terminated()) << "the application runs on";
+        EXPECT_TRUE(IsWindowVisible(Form1->Handle())) << "the window is shown";
+        InstallDir.clear();
+        Form1 = nullptr;
     }
 }
 
