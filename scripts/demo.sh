@@ -6,7 +6,7 @@
 # With a DISPLAY the updater opens there for you to press its button. Without one
 # it runs on a private Xvfb, and this script presses Enter for you: once on the
 # window (focus starts on the start button), once on the completion box.
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/setup.sh
@@ -45,13 +45,18 @@ wine_run() { scripts/wine-run --prefix "$prefix" "$@"; }
 echo "== a demo installation"
 game="$prefix/drive_c/Games/ミルカナード"
 mkdir -p "$game"
-printf 'old scenario data\r\n' >"$game/md_scr2.med"
-printf 'old index\r\n' >"$game/md_scr2.mbl"
-printf 'old readme\r\n' >"$game/readme.txt"
+# The files the run touches, as update/update-files.txt names them (NAME RESOURCE
+# FILE; "-" for a file that is only deleted): each gets old content of its own.
+files=() carried=() deleted=()
+while read -r _ resource name; do
+  files+=("$name")
+  if [[ $resource == - ]]; then deleted+=("$name"); else carried+=("$name"); fi
+  printf 'old %s\r\n' "$name" >"$game/$name"
+done < <(grep -v '^[[:space:]]*\(#\|$\)' update/update-files.txt)
 # (The final backslash is the folder's, not an escape: shellcheck's SC1003 does not apply.)
 # shellcheck disable=SC1003
 quietly wine_run reg add 'HKCU\Software\KESTRAVO\ミルカナード' /v GameDir /t REG_SZ /d 'C:\Games\ミルカナード\' /f
-show() { (cd "$game" && for f in md_scr2.mbl md_scr2.med readme.txt; do
+show() { (cd "$game" && for f in "${files[@]}"; do
   if [[ -f $f ]]; then printf '   %-12s %6d bytes  %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum <"$f" | cut -c1-16)"
   else printf '   %-12s (none)\n' "$f"; fi; done); }
 echo "   C:\\Games\\ミルカナード\\ (${game}) before:"
@@ -80,11 +85,17 @@ echo "   the updater ended with exit code $code"
 
 echo "== after:"
 show
-for name in md_scr2.med readme.txt; do
+for name in "${carried[@]}"; do
   if cmp -s "resources/payload-src/$name" "$game/$name"; then
     echo "   $name equals resources/payload-src/$name, the file its payload was packed from"
   else
     echo "   $name differs from resources/payload-src/$name" >&2
+    code=1
+  fi
+done
+for name in "${deleted[@]}"; do
+  if [[ -e $game/$name ]]; then
+    echo "   $name is still there" >&2
     code=1
   fi
 done
