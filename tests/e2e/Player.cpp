@@ -1,7 +1,6 @@
 #include "Player.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -160,13 +159,7 @@ std::string Player::Describe() const
     if (windows.empty()) return described + ", with no window shown";
     described += ", showing";
     for (HWND window : windows) {
-        const std::wstring text = Text(window);
-        std::string utf8(
-            size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), 0);
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), int(utf8.size()), nullptr, nullptr);
-        utf8.resize(std::strlen(utf8.c_str()));
-        const std::wstring name = ClassName(window);
-        described += " \"" + utf8 + "\" (" + std::string(name.begin(), name.end()) + ")";
+        described += " \"" + ToUtf8(Text(window)) + "\" (" + ToUtf8(ClassName(window)) + ")";
     }
     return described;
 }
@@ -176,6 +169,15 @@ std::wstring Text(HWND window)
     std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
     return text;
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
 }
 
 std::wstring ClassName(HWND window)

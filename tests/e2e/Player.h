@@ -62,6 +62,8 @@ private:
 };
 
 std::wstring Text(HWND window);
+// A window's text or a caption as UTF-8, for a failure message.
+std::string ToUtf8(const std::wstring& text);
 std::wstring ClassName(HWND window);
 // The child button whose caption is caption, or nullptr.
 HWND FindButton(HWND parent, const std::wstring& caption);

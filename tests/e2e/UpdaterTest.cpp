@@ -38,14 +38,6 @@ protected:
         PressCloseBox(window);
         EXPECT_EQ(player.WaitForExit(), std::optional<DWORD>(0));
     }
-
-    static std::string ToUtf8(const std::wstring& text)
-    {
-        std::string out(
-            size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), 0);
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), int(out.size()), nullptr, nullptr);
-        return out;
-    }
 };
 
 }  // namespace
