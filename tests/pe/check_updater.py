@@ -65,11 +65,20 @@ class PeImage:
 
     def resources(self, kind):
         """The data of every resource of one type, all names and languages."""
-        for at, size in self.resource_places(kind):
+        for _, at, size in self.resource_places(kind):
             yield self.data[at:at + size]
 
+    def named_resources(self, kind):
+        """The data of the resources of one type by name: {"SCR2": bytes, ...}, a number for
+        a resource named by number; the first language of each."""
+        found = {}
+        for name, at, size in self.resource_places(kind):
+            found.setdefault(name, self.data[at:at + size])
+        return found
+
     def resource_places(self, kind):
-        """Where the data of every resource of one type lies in the file: (offset, size)."""
+        """Where the data of every resource of one type lies in the file: (name, offset,
+        size) for each name and language, the name a string or a number."""
         base = self.directories[2][0]
 
         def entries(rva):
@@ -79,6 +88,13 @@ class PeImage:
                 key, target = struct.unpack_from("<II", self.data, at + 16 + 8 * i)
                 yield key, target
 
+        def name(key):
+            if not key & 0x80000000:
+                return key
+            at = self.offset(base + (key & 0x7FFFFFFF))
+            length = struct.unpack_from("<H", self.data, at)[0]
+            return self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+
         def leaves(target):
             if target & 0x80000000:
                 for _, inner in entries(target & 0x7FFFFFFF):
@@ -87,9 +103,11 @@ class PeImage:
                 data_rva, size = struct.unpack_from("<II", self.data, self.offset(base + target))
                 yield self.offset(data_rva), size
 
-        for key, target in entries(0):
+        for key, names in entries(0):
             if key == kind:
-                yield from leaves(target)
+                for name_key, languages in entries(names & 0x7FFFFFFF):
+                    for at, size in leaves(languages):
+                        yield name(name_key), at, size
 
 
 def version_info(data):

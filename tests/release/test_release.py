@@ -42,50 +42,10 @@ def release(*args, env=None, prefix=(), cwd=None):
                           cwd=cwd, capture_output=True, text=True, timeout=900)
 
 
-
-def named_rcdata(image):
-    """The RCDATA resources of a PE image by name: {"SCR2": bytes, ...}."""
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    sections_count, optional_size = struct.unpack_from("<H", image, pe + 6)[0], struct.unpack_from("<H", image, pe + 20)[0]
-    opt = pe + 24
-    directories = opt + (96 if struct.unpack_from("<H", image, opt)[0] == 0x10B else 112)
-    base = struct.unpack_from("<I", image, directories + 16)[0]
-    sections = [struct.unpack_from("<IIII", image, opt + optional_size + 40 * i + 8) for i in range(sections_count)]
-
-    def offset(rva):
-        for vsize, va, rsize, raw in sections:
-            if va <= rva < va + max(vsize, rsize):
-                return rva - va + raw
-        raise ValueError(f"RVA {rva:#x} is in no section")
-
-    def entries(rva):
-        at = offset(base + rva)
-        named, ids = struct.unpack_from("<HH", image, at + 12)
-        for i in range(named + ids):
-            yield struct.unpack_from("<II", image, at + 16 + 8 * i)
-
-    def name(key):
-        if not key & 0x80000000:
-            return key
-        at = offset(base + (key & 0x7FFFFFFF))
-        length = struct.unpack_from("<H", image, at)[0]
-        return image[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-
-    found = {}
-    for kind, types in entries(0):
-        if kind != RT_RCDATA:
-            continue
-        for key, languages in entries(types & 0x7FFFFFFF):
-            _, leaf = next(entries(languages & 0x7FFFFFFF))
-            data_rva, size = struct.unpack_from("<II", image, offset(base + leaf))
-            found[name(key)] = image[offset(data_rva):offset(data_rva) + size]
-    return found
-
-
 def unpacked_resource(exe, name, scratch, tool):
     """The file the updater would write from one of its payloads, unpacked by tool."""
     with open(exe, "rb") as f:
-        data = named_rcdata(f.read())[name]
+        data = PeImage(f.read()).named_resources(RT_RCDATA)[name]
     packed, unpacked = os.path.join(scratch, name + ".payload"), os.path.join(scratch, name + ".out")
     with open(packed, "wb") as f:
         f.write(data)
@@ -350,7 +310,7 @@ class Versioned(ReleaseCase):
 
         def places(image):
             return [range(at, at + size) for kind in (RT_VERSION, RT_MANIFEST)
-                    for at, size in PeImage(image).resource_places(kind)]
+                    for _, at, size in PeImage(image).resource_places(kind)]
 
         self.assertEqual(places(first), places(second))
         differing = [i for i, (a, b) in enumerate(zip(first, second)) if a != b]
