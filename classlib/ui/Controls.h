@@ -168,7 +168,6 @@ class TButton : public TControl {
 public:
     TButton(TComponent* owner, TControlParent* parent);
 
-    const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
 
     TNotifyEvent OnClick;

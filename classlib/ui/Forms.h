@@ -24,7 +24,6 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     // The client area's background.
-    TColor Color() const { return color_; }
     void SetColor(TColor color);
     // The font the controls write with.
     TFont& Font() override { return font_; }
